@@ -1,0 +1,1 @@
+-- Tables that the stored units of VELDO_FIN keep for themselves (history, before-images).

@@ -1,0 +1,1 @@
+-- Tables that the stored units of VELDO_VEN keep for themselves (history, before-images).

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+
+namespace erp::erpdb {
+
+struct Session;
+
+enum class UnitKind { Function, Procedure, TableFunction };
+
+struct StoredUnit {
+    QString name; // canonical Oracle name, upper case: "VELDO_MAT.PKG_ORDEM_COMPRA.VALOR_UNITARIO_ATUALIZADO"
+    UnitKind kind;
+};
+
+// Every stored unit the embedded database implements.
+const std::vector<StoredUnit>& storedUnitCatalog();
+
+// Registers every stored unit on an open connection (schemas already attached). Each unit
+// is an SQLite function (or eponymous table-valued function) named by mangling its
+// canonical name: dots become double underscores ("VELDO.PKG_VELDO.GET_EMPRESA" ->
+// "VELDO__PKG_VELDO__GET_EMPRESA"). `session` outlives the connection's use of the units.
+void installStoredUnits(sqlite3* db, Session* session);
+
+} // namespace erp::erpdb
