@@ -1,0 +1,218 @@
+#include "dataset/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <algorithm>
+
+namespace erp::dataset {
+
+namespace {
+
+bool isNumeric(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int twoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+QString numberToText(double value) {
+    if (std::isnan(value) || std::isinf(value))
+        return {};
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+std::optional<double> textToNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QByteArray ascii;
+    ascii.reserve(trimmed.size());
+    int commas = 0;
+    int digits = 0;
+    for (int i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if ((c == u'-' || c == u'+') && i == 0) {
+            ascii.append(char(c.unicode()));
+        } else if (c == u',') {
+            if (++commas > 1)
+                return std::nullopt;
+            ascii.append('.');
+        } else if (c >= u'0' && c <= u'9') {
+            ++digits;
+            ascii.append(char(c.unicode()));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    const char* begin = ascii.constData();
+    if (*begin == '+')
+        ++begin;
+    double value = 0;
+    auto result = std::from_chars(begin, ascii.constData() + ascii.size(), value);
+    if (result.ec != std::errc() || result.ptr != ascii.constData() + ascii.size())
+        return std::nullopt;
+    return value;
+}
+
+QString dateTimeToStorageText(const QDateTime& value) {
+    if (!value.isValid())
+        return {};
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool looksLikeStorageDateTime(const char* p, int length) {
+    if (length != 19)
+        return false;
+    static const char shape[] = "dddd-dd-dd dd:dd:dd";
+    for (int i = 0; i < 19; ++i) {
+        if (shape[i] == 'd' ? !isDigit(p[i]) : p[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
+QDateTime storageTextToDateTime(const char* p, int length) {
+    // A bare date ("YYYY-MM-DD") is midnight of that day.
+    const bool dateOnly = length == 10 && isDigit(p[0]) && isDigit(p[1]) && isDigit(p[2]) && isDigit(p[3]) &&
+                          p[4] == '-' && isDigit(p[5]) && isDigit(p[6]) && p[7] == '-' && isDigit(p[8]) &&
+                          isDigit(p[9]);
+    if (!dateOnly && !looksLikeStorageDateTime(p, length))
+        return {};
+    const QDate date(twoDigits(p) * 100 + twoDigits(p + 2), twoDigits(p + 5), twoDigits(p + 8));
+    const QTime time = dateOnly ? QTime(0, 0) : QTime(twoDigits(p + 11), twoDigits(p + 14), twoDigits(p + 17));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QDateTime storageTextToDateTime(const QString& text) {
+    const QByteArray latin = text.toLatin1();
+    return storageTextToDateTime(latin.constData(), int(latin.size()));
+}
+
+QString valueToText(const QVariant& value) {
+    if (isNull(value))
+        return {};
+    if (isNumeric(value))
+        return numberToText(value.toDouble());
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+namespace {
+
+QString formatSection(double magnitude, const QString& section) {
+    // Digits before and after the decimal point, and whether to group thousands.
+    const int point = int(section.indexOf(QLatin1Char('.')));
+    const QString integerPart = point < 0 ? section : section.left(point);
+    const QString fractionPart = point < 0 ? QString() : section.mid(point + 1);
+    const bool grouping = integerPart.contains(QLatin1Char(','));
+    const int minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
+    const int minDecimals = int(fractionPart.count(QLatin1Char('0')));
+    const int maxDecimals = minDecimals + int(fractionPart.count(QLatin1Char('#')));
+
+    // Literal text around the digits (e.g. a trailing '%') is kept.
+    auto isPictureChar = [](QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; };
+    int first = 0;
+    while (first < section.size() && !isPictureChar(section.at(first)))
+        ++first;
+    int last = int(section.size()) - 1;
+    while (last >= 0 && !isPictureChar(section.at(last)))
+        --last;
+    const QString prefix = section.left(first);
+    const QString suffix = last >= 0 ? section.mid(last + 1) : QString();
+
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, maxDecimals);
+    std::string fixed(buffer, result.ptr);
+    std::string intDigits = fixed;
+    std::string decimals;
+    if (auto dot = fixed.find('.'); dot != std::string::npos) {
+        intDigits = fixed.substr(0, dot);
+        decimals = fixed.substr(dot + 1);
+    }
+    while (int(decimals.size()) > minDecimals && !decimals.empty() && decimals.back() == '0')
+        decimals.pop_back();
+    if (intDigits == "0")
+        intDigits.clear();
+    while (int(intDigits.size()) < minIntegerDigits)
+        intDigits.insert(intDigits.begin(), '0');
+
+    QString out;
+    for (int i = 0; i < int(intDigits.size()); ++i) {
+        if (grouping && i > 0 && (int(intDigits.size()) - i) % 3 == 0)
+            out.append(QLatin1Char('.'));
+        out.append(QLatin1Char(intDigits[size_t(i)]));
+    }
+    if (!decimals.empty()) {
+        out.append(QLatin1Char(','));
+        out.append(QString::fromLatin1(decimals.data(), int(decimals.size())));
+    }
+    return prefix + out + suffix;
+}
+
+} // namespace
+
+QString formatNumber(double value, const QString& picture) {
+    const QStringList sections = picture.split(QLatin1Char(';'));
+    if (value < 0 && sections.size() > 1)
+        return formatSection(-value, sections.at(1));
+    QString text = formatSection(std::fabs(value), sections.at(0));
+    const bool allZero = !std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    if (value < 0 && !allZero)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    const bool aNull = isNull(a);
+    const bool bNull = isNull(b);
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (isNumeric(a) && isNumeric(b))
+        return a.toDouble() == b.toDouble();
+    if (a.metaType().id() == QMetaType::QDateTime && b.metaType().id() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    if (a.metaType().id() == QMetaType::QByteArray || b.metaType().id() == QMetaType::QByteArray)
+        return a.toByteArray() == b.toByteArray();
+    return a.toString() == b.toString();
+}
+
+} // namespace erp::dataset

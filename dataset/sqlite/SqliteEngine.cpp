@@ -1,0 +1,174 @@
+#include "dataset/sqlite/SqliteEngine.h"
+
+#include "dataset/Errors.h"
+#include "dataset/Value.h"
+#include "dataset/sqlite/DatabaseFolder.h"
+#include "dataset/sqlite/SqliteStatement.h"
+#include "dataset/sqlite/oracle/Functions.h"
+#include "dataset/sqlite/oracle/SqlRewriter.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace erp::sqlite {
+
+using dataset::DatabaseError;
+
+namespace {
+
+// Files are opened read-write but never created: a wrong folder must not leave empty
+// databases behind.
+QString readWriteUri(const QString& path) {
+    return QStringLiteral("file:%1?mode=rw").arg(QString::fromLatin1(QUrl::toPercentEncoding(
+        QFileInfo(path).absoluteFilePath(), "/")));
+}
+
+void requireFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw DatabaseError(QStringLiteral("Arquivo do banco de dados não encontrado: %1").arg(path));
+}
+
+} // namespace
+
+SqliteEngine::SqliteEngine(std::unique_ptr<SqliteExtension> extension)
+    : extension_(std::move(extension)), qtConnectionName_(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+SqliteEngine::~SqliteEngine() { close(); }
+
+sqlite3* SqliteEngine::handle() const { return handle_ ? handle_->db : nullptr; }
+
+bool SqliteEngine::isOpen() const { return handle_ && handle_->db; }
+
+void SqliteEngine::exec(const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(handle_->db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_->db));
+        sqlite3_free(message);
+        throw DatabaseError(text);
+    }
+}
+
+void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
+    close();
+    const QString folder = settings.database.mid(settings.database.indexOf(QLatin1Char(':')) + 1);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw DatabaseError(QStringLiteral("Pasta do banco de dados não encontrada: %1").arg(folder));
+    requireFile(catalogFilePath(folder));
+    for (const QString& schema : erpSchemaNames())
+        requireFile(schemaFilePath(folder, schema));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtConnectionName_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setDatabaseName(readWriteUri(catalogFilePath(folder)));
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(qtConnectionName_);
+        throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(catalogFilePath(folder), message));
+    }
+    const QVariant native = db.driver()->handle();
+    handle_ = std::make_shared<SqliteHandle>();
+    handle_->db = *static_cast<sqlite3* const*>(native.constData());
+
+    try {
+        // A broken catalogue shows on the first read, not at open.
+        auto check = [&](const QString& schema, const QString& path) {
+            const QString sql = QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(schema);
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(handle_->db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(stmt);
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle_->db));
+            sqlite3_finalize(stmt);
+            if (rc != SQLITE_ROW)
+                throw DatabaseError(QStringLiteral("O arquivo %1 não é um banco de dados válido: %2").arg(path, message));
+        };
+        check(QStringLiteral("main"), catalogFilePath(folder));
+        for (const QString& schema : erpSchemaNames()) {
+            const QString path = schemaFilePath(folder, schema);
+            const QString sql = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
+                                    .arg(readWriteUri(path).replace(QLatin1Char('\''), QStringLiteral("''")), schema);
+            exec(sql.toUtf8().constData());
+            check(schema, path);
+        }
+        // One transaction spanning the attached files commits atomically only with a
+        // rollback journal.
+        exec("PRAGMA journal_mode = DELETE");
+        sqlite3_busy_timeout(handle_->db, 5000);
+        registerOracleFunctions(handle_->db);
+        if (extension_) {
+            extension_->install(handle_->db);
+            extension_->login(handle_->db, settings.userName, settings.password,
+                              settings.engineOptions.value(QLatin1String(kTrustedLocalOption)).toBool());
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void SqliteEngine::close() {
+    if (handle_) {
+        handle_->finalizeAll();
+        handle_->db = nullptr;
+        handle_.reset();
+    }
+    if (QSqlDatabase::contains(qtConnectionName_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(qtConnectionName_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(qtConnectionName_);
+    }
+}
+
+QString SqliteEngine::rewrite(const QString& sql) {
+    const auto cached = rewritten_.constFind(sql);
+    if (cached != rewritten_.constEnd())
+        return *cached;
+    const RewrittenSql result = rewriteOracleSql(sql);
+    for (const QString& unit : result.storedUnits) {
+        if (!extension_ || !extension_->knowsStoredUnit(unit))
+            throw DatabaseError(QStringLiteral("ORA-06550: a unidade armazenada %1 não existe.").arg(unit));
+    }
+    if (rewritten_.size() > 512)
+        rewritten_.clear();
+    rewritten_.insert(sql, result.sql);
+    return result.sql;
+}
+
+std::unique_ptr<dataset::Statement> SqliteEngine::prepare(const QString& sql) {
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    const QString rewritten = rewrite(sql);
+    if (extension_)
+        extension_->takeDenialMessage();
+    try {
+        return std::make_unique<SqliteStatement>(handle_, rewritten);
+    } catch (const DatabaseError&) {
+        // SQLite only says "not authorized"; the extension knows which privilege was missing.
+        const QString denial = extension_ ? extension_->takeDenialMessage() : QString();
+        if (!denial.isEmpty())
+            throw DatabaseError(denial);
+        throw;
+    }
+}
+
+void SqliteEngine::beginTransaction() { exec("BEGIN"); }
+
+void SqliteEngine::commit() { exec("COMMIT"); }
+
+void SqliteEngine::rollback() {
+    if (inTransaction())
+        exec("ROLLBACK");
+}
+
+bool SqliteEngine::inTransaction() const { return isOpen() && !sqlite3_get_autocommit(handle_->db); }
+
+} // namespace erp::sqlite

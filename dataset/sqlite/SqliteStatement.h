@@ -1,0 +1,55 @@
+#pragma once
+
+#include "dataset/Engine.h"
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace erp::sqlite {
+
+class SqliteStatement;
+
+// The open connection shared by the engine and its statements: closing it finalizes every
+// statement still alive, so nothing dangles once the connection is gone.
+struct SqliteHandle {
+    sqlite3* db = nullptr;
+    std::unordered_set<SqliteStatement*> live;
+    void finalizeAll();
+};
+
+class SqliteStatement : public dataset::Statement {
+public:
+    SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QString& sql);
+    ~SqliteStatement() override;
+
+    QStringList parameterNames() const override { return names_; }
+    void bind(const QString& name, const QVariant& value, dataset::FieldType type) override;
+    void execute() override;
+    bool next() override;
+    qint64 rowsAffected() const override { return changes_; }
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    dataset::FieldType declaredType(int column) const override;
+    dataset::FieldType valueType(int column) const override;
+    QVariant value(int column, dataset::FieldType type) const override;
+
+private:
+    friend struct SqliteHandle;
+    void finalize();
+    sqlite3_stmt* stmt() const;
+    [[noreturn]] void fail() const;
+
+    std::shared_ptr<SqliteHandle> handle_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QStringList names_;
+    std::vector<std::pair<QString, int>> indexes_; // upper-case name -> SQLite parameter index
+    bool pendingRow_ = false;
+    bool done_ = true;
+    qint64 changes_ = 0;
+};
+
+} // namespace erp::sqlite

@@ -1,0 +1,143 @@
+#include "erpdb/ErpExtension.h"
+
+#include "dataset/Errors.h"
+#include "dataset/sqlite/DatabaseFolder.h"
+#include "erpdb/Security.h"
+#include "erpdb/units/StoredUnits.h"
+
+#include <sqlite3.h>
+
+namespace erp::erpdb {
+
+using dataset::DatabaseError;
+
+namespace {
+
+// Restores a flag on every path out of a scope.
+struct FlagGuard {
+    bool& flag;
+    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
+    ~FlagGuard() { flag = false; }
+};
+
+QString text(sqlite3_value* value) {
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return raw ? QString::fromUtf8(raw, sqlite3_value_bytes(value)) : QString();
+}
+
+} // namespace
+
+ErpExtension::ErpExtension() {
+    for (const StoredUnit& unit : storedUnitCatalog())
+        units_.insert(unit.name);
+}
+
+bool ErpExtension::knowsStoredUnit(const QString& canonicalName) const { return units_.contains(canonicalName); }
+
+QString ErpExtension::takeDenialMessage() { return std::exchange(denial_, QString()); }
+
+int ErpExtension::authorize(void* self, int action, const char* a, const char*, const char* database, const char*) {
+    auto* extension = static_cast<ErpExtension*>(self);
+    if (action == SQLITE_ATTACH || action == SQLITE_DETACH || action == SQLITE_PRAGMA) {
+        extension->denial_ = QStringLiteral("ORA-01031: privilégios insuficientes para alterar a sessão.");
+        return SQLITE_DENY;
+    }
+    const bool tableAccess = action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE ||
+                             action == SQLITE_DELETE;
+    if (!tableAccess || !database || !a)
+        return SQLITE_OK;
+    const QString schema = QString::fromUtf8(database);
+    const QString table = QString::fromUtf8(a);
+    if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) {
+        const bool secret = table.compare(QLatin1String("DB_USERS"), Qt::CaseInsensitive) == 0 ||
+                            table.compare(QLatin1String("DB_ROLES"), Qt::CaseInsensitive) == 0;
+        if (secret && !extension->internalAccess_) {
+            extension->denial_ = QStringLiteral("ORA-00942: a tabela ou view %1 não existe.").arg(table);
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    }
+    if (!extension->session_.roleEnabled && sqlite::erpSchemaNames().contains(schema, Qt::CaseInsensitive)) {
+        extension->denial_ = QStringLiteral("ORA-01031: privilégios insuficientes: a função VELDO_USER não está "
+                                            "habilitada (acesso a %1.%2).")
+                                 .arg(schema.toUpper(), table.toUpper());
+        return SQLITE_DENY;
+    }
+    return SQLITE_OK;
+}
+
+void ErpExtension::oraUser(sqlite3_context* context, int, sqlite3_value**) {
+    auto* extension = static_cast<ErpExtension*>(sqlite3_user_data(context));
+    const QByteArray user = extension->session_.user.toUtf8();
+    sqlite3_result_text(context, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+}
+
+QString ErpExtension::storedHash(sqlite3* db, const char* sql, const QString& key) {
+    FlagGuard guard(internalAccess_);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        throw DatabaseError(message);
+    }
+    const QByteArray utf8 = key.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    QString hash;
+    bool found = false;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        found = true;
+        hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    return found ? hash : QString();
+}
+
+void ErpExtension::oraSetRole(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* extension = static_cast<ErpExtension*>(sqlite3_user_data(context));
+    const QString role = text(argv[0]).toUpper();
+    const QString password = text(argv[1]);
+    try {
+        const QString hash = extension->storedHash(sqlite3_context_db_handle(context),
+                                                   "SELECT PASSWORD_HASH FROM main.DB_ROLES WHERE ROLE = ?", role);
+        if (hash.isNull()) {
+            const QByteArray message = QStringLiteral("ORA-01919: a função '%1' não existe.").arg(role).toUtf8();
+            sqlite3_result_error(context, message.constData(), int(message.size()));
+            return;
+        }
+        if (!verifyPassword(password, hash)) {
+            const QByteArray message =
+                QStringLiteral("ORA-01979: senha ausente ou inválida para a função '%1'.").arg(role).toUtf8();
+            sqlite3_result_error(context, message.constData(), int(message.size()));
+            return;
+        }
+        extension->session_.roleEnabled = true;
+        sqlite3_result_null(context);
+    } catch (const DatabaseError& error) {
+        const QByteArray message = error.message().toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    }
+}
+
+void ErpExtension::install(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "ORA_USER", 0, flags, this, &ErpExtension::oraUser, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8, this, &ErpExtension::oraSetRole, nullptr, nullptr,
+                               nullptr);
+    installStoredUnits(db, &session_);
+    sqlite3_set_authorizer(db, &ErpExtension::authorize, this);
+}
+
+void ErpExtension::login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) {
+    const QString name = user.trimmed().toUpper();
+    const QString hash = storedHash(db, "SELECT PASSWORD_HASH FROM main.DB_USERS WHERE USERNAME = ?", name);
+    const bool known = !name.isEmpty() && !hash.isNull();
+    // The owner's local tools skip the password only when they give none.
+    const bool checkPassword = !trustedLocal || !password.isEmpty();
+    if (!known || (checkPassword && !verifyPassword(password, hash)))
+        throw DatabaseError(QStringLiteral("ORA-01017: usuário/senha inválidos; logon negado."));
+    session_.user = name;
+    // The owner's local tools act with the application's privileges from the start.
+    session_.roleEnabled = trustedLocal;
+}
+
+} // namespace erp::erpdb

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dataset/sqlite/SqliteExtension.h"
+#include "erpdb/Session.h"
+
+#include <QSet>
+
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace erp::erpdb {
+
+// The embedded ERP database's own behaviour on each connection: logins checked against
+// their hashed passwords, ERP tables refused until the application role is enabled with its
+// password, the password tables never readable by statements, USER, and the stored units.
+class ErpExtension : public sqlite::SqliteExtension {
+public:
+    ErpExtension();
+
+    void install(sqlite3* db) override;
+    void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) override;
+    bool knowsStoredUnit(const QString& canonicalName) const override;
+    QString takeDenialMessage() override;
+
+    const Session& session() const { return session_; }
+
+private:
+    static int authorize(void* self, int action, const char* a, const char* b, const char* database,
+                         const char* trigger);
+    static void oraUser(sqlite3_context* context, int argc, sqlite3_value** argv);
+    static void oraSetRole(sqlite3_context* context, int argc, sqlite3_value** argv);
+    QString storedHash(sqlite3* db, const char* sql, const QString& key);
+
+    Session session_;
+    QSet<QString> units_;
+    bool internalAccess_ = false; // the extension's own reads of the password tables
+    QString denial_;
+};
+
+} // namespace erp::erpdb

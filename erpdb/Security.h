@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace erp::erpdb {
+
+// Passwords of the embedded database are kept only as salted PBKDF2-HMAC-SHA256 digests.
+QString hashPassword(const QString& password);
+bool verifyPassword(const QString& password, const QString& storedHash);
+
+// Sets a login's password on a database folder, creating the login when it is new; with
+// `companies`, also replaces the companies it may work with. Throws DatabaseError.
+void setUserPassword(const QString& folder, const QString& user, const QString& password,
+                     const QList<int>* companies = nullptr);
+
+// Sets the password that enables the application role (VELDO_USER).
+void setRolePassword(const QString& folder, const QString& password, const QString& role = QStringLiteral("VELDO_USER"));
+
+// The first line of a file that holds a secret, without its line break. DatabaseError names
+// the file (never its content) when it is missing, unreadable or empty.
+QString readSecretFile(const QString& path);
+
+} // namespace erp::erpdb

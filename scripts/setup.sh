@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian 12 packages, only those missing) and builds the
+# project in Release into ./build. Safe to run again: it only does what is left to do.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+
+packages=(
+  build-essential cmake ninja-build ccache
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+  libgtest-dev libbenchmark-dev
+  fonts-liberation poppler-utils xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+werror=OFF
+if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS="$werror" \
+  -DBUILD_TESTING="${BUILD_TESTING:-ON}" -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-ON}" >/dev/null
+cmake --build "$build" -j "$(nproc)"
