@@ -1,0 +1,657 @@
+#include "dataset/sqlite/oracle/SqlRewriter.h"
+
+#include "dataset/Errors.h"
+#include "dataset/sqlite/oracle/SqlTokenizer.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace erp::sqlite {
+
+namespace {
+
+// The words the rewriter looks for. Reserved words come first: none of them can be an operand,
+// and a few of them steer the rewrites (clauses, table-name positions). The names after them
+// are ordinary identifiers with a meaning here.
+// clang-format off
+enum class Word {
+    None, All, And, Any, As, Asc, Between, By, Case, Connect, Create, Delete, Desc, Distinct, Else,
+    End, Escape, Except, Exists, For, From, Group, Having, In, Index, Insert, Intersect, Into, Is,
+    Join, Like, Minus, Not, On, Or, Order, Prior, References, Select, Set, Some, Start, Table, Then,
+    Union, Unique, Update, Using, Values, View, When, Where, With,
+    FirstName, // not reserved from here on
+    Begin = FirstName, Bitmap, Declare, Identified, NoRole, Null, Over, Role, Rownum, Sysdate, User,
+    Veldo, VeldoMat, VeldoVen, VeldoFis, VeldoFin, // the ERP schemas
+};
+// clang-format on
+
+bool isReserved(Word word) {
+    return word != Word::None && word < Word::FirstName;
+}
+
+bool isErpSchema(Word word) {
+    return word >= Word::Veldo && word <= Word::VeldoFin;
+}
+
+// A word of up to ten letters, digits, _, $ or # packed into an integer, case folded: this
+// runs for every name of every statement the engine prepares, so no strings are built.
+// Returns 0 for anything longer or with other characters.
+quint64 packedWord(QStringView text) {
+    if (text.size() > 10)
+        return 0;
+    quint64 packed = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        quint64 code = 0;
+        if (u >= u'a' && u <= u'z')
+            code = u - u'a' + 1;
+        else if (u >= u'A' && u <= u'Z')
+            code = u - u'A' + 1;
+        else if (u >= u'0' && u <= u'9')
+            code = u - u'0' + 27;
+        else if (u == u'_' || u == u'$' || u == u'#')
+            code = u == u'_' ? 37 : u == u'$' ? 38 : 39;
+        else
+            return 0;
+        packed = packed << 6 | code;
+    }
+    return packed;
+}
+
+Word wordOf(QStringView text) {
+    static const std::vector<std::pair<quint64, Word>> words = [] {
+        // clang-format off
+        const std::pair<QStringView, Word> spelled[] = {
+            {u"ALL", Word::All}, {u"AND", Word::And}, {u"ANY", Word::Any}, {u"AS", Word::As},
+            {u"ASC", Word::Asc}, {u"BETWEEN", Word::Between}, {u"BY", Word::By}, {u"CASE", Word::Case},
+            {u"CONNECT", Word::Connect}, {u"CREATE", Word::Create}, {u"DELETE", Word::Delete},
+            {u"DESC", Word::Desc}, {u"DISTINCT", Word::Distinct}, {u"ELSE", Word::Else},
+            {u"END", Word::End}, {u"ESCAPE", Word::Escape}, {u"EXCEPT", Word::Except},
+            {u"EXISTS", Word::Exists}, {u"FOR", Word::For}, {u"FROM", Word::From}, {u"GROUP", Word::Group},
+            {u"HAVING", Word::Having}, {u"IN", Word::In}, {u"INDEX", Word::Index},
+            {u"INSERT", Word::Insert}, {u"INTERSECT", Word::Intersect}, {u"INTO", Word::Into},
+            {u"IS", Word::Is}, {u"JOIN", Word::Join}, {u"LIKE", Word::Like}, {u"MINUS", Word::Minus},
+            {u"NOT", Word::Not}, {u"ON", Word::On}, {u"OR", Word::Or}, {u"ORDER", Word::Order},
+            {u"PRIOR", Word::Prior}, {u"REFERENCES", Word::References}, {u"SELECT", Word::Select},
+            {u"SET", Word::Set}, {u"SOME", Word::Some}, {u"START", Word::Start}, {u"TABLE", Word::Table},
+            {u"THEN", Word::Then}, {u"UNION", Word::Union}, {u"UNIQUE", Word::Unique},
+            {u"UPDATE", Word::Update}, {u"USING", Word::Using}, {u"VALUES", Word::Values},
+            {u"VIEW", Word::View}, {u"WHEN", Word::When}, {u"WHERE", Word::Where}, {u"WITH", Word::With},
+            {u"BEGIN", Word::Begin}, {u"BITMAP", Word::Bitmap}, {u"DECLARE", Word::Declare},
+            {u"IDENTIFIED", Word::Identified}, {u"NONE", Word::NoRole}, {u"NULL", Word::Null},
+            {u"OVER", Word::Over}, {u"ROLE", Word::Role}, {u"ROWNUM", Word::Rownum},
+            {u"SYSDATE", Word::Sysdate}, {u"USER", Word::User}, {u"VELDO", Word::Veldo},
+            {u"VELDO_MAT", Word::VeldoMat}, {u"VELDO_VEN", Word::VeldoVen}, {u"VELDO_FIS", Word::VeldoFis},
+            {u"VELDO_FIN", Word::VeldoFin},
+        };
+        // clang-format on
+        std::vector<std::pair<quint64, Word>> table;
+        for (const auto& [spelling, word] : spelled)
+            table.emplace_back(packedWord(spelling), word);
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const quint64 packed = packedWord(text);
+    if (packed == 0)
+        return Word::None;
+    const auto found = std::lower_bound(words.begin(), words.end(), std::pair(packed, Word::None));
+    return found != words.end() && found->first == packed ? found->second : Word::None;
+}
+
+QString unquotedIdentifier(QStringView quoted) {
+    return quoted.mid(1, quoted.size() - 2).toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+QString sqlLiteral(QString text) {
+    return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// Where several edits touch one position: what closes the text before it comes first, then
+// what opens the text after it, then the replacement that starts there.
+enum class EditOrder { CallParens, ConcatClose, Limit, ConcatOpen, Replace };
+
+struct Edit {
+    qsizetype begin;
+    qsizetype end;
+    QString text;
+    EditOrder order;
+};
+
+// The state of one query level: a parenthesis level, or the statement itself.
+struct Frame {
+    enum class Clause { None, Select, From, Where, Other };
+    bool query = false;
+    bool compound = false;
+    bool orInWhere = false;
+    bool needsLimit = false;
+    Clause clause = Clause::None;
+};
+
+enum class Stop { EndOfStatement, CloseParen, CaseEnd };
+
+class Rewriter {
+public:
+    explicit Rewriter(const QString& sql) : sql_(sql), tokens_(tokenizeSql(sql)) {
+        sig_.reserve(tokens_.size());
+        words_.reserve(tokens_.size());
+        for (const SqlToken& token : tokens_) {
+            if (!token.isSignificant())
+                continue;
+            sig_.push_back(&token);
+            words_.push_back(token.kind == SqlTokenKind::Identifier ? wordOf(token.text) : Word::None);
+        }
+        n_ = int(sig_.size());
+    }
+
+    RewrittenSql run() {
+        if (n_ == 0)
+            invalid(QStringLiteral("the statement is empty"));
+        bool command = false;
+        if (wordAt(0) == Word::Begin) {
+            anonymousBlock();
+            command = true;
+        } else if (wordAt(0) == Word::Declare) {
+            unsupported(QStringLiteral("anonymous blocks with declarations; send \"begin <call>; end;\""));
+        } else if (wordAt(0) == Word::Set && wordAt(1) == Word::Role) {
+            setRole();
+            command = true;
+        } else {
+            statement();
+        }
+        return {applyEdits(), units_, command};
+    }
+
+private:
+    // ---- token access (indexes count significant tokens only)
+
+    const SqlToken& tok(int i) const { return *sig_[std::size_t(i)]; }
+    Word wordAt(int i) const { return i >= 0 && i < n_ ? words_[std::size_t(i)] : Word::None; }
+    bool op(int i, QStringView text) const { return i >= 0 && i < n_ && tok(i).isOperator(text); }
+    bool isName(int i) const {
+        return i < n_ && (tok(i).kind == SqlTokenKind::QuotedIdentifier ||
+                          (tok(i).kind == SqlTokenKind::Identifier && !isReserved(wordAt(i))));
+    }
+    bool isSchema(int i) const { return isErpSchema(wordAt(i)); }
+    QString at(int i) const { return sqlPosition(sql_, i < n_ ? tok(i).offset : sql_.size()); }
+
+    [[noreturn]] void invalid(const QString& problem) const {
+        throw dataset::DatabaseError(QStringLiteral("Invalid SQL: ") + problem);
+    }
+    [[noreturn]] void unsupported(const QString& construct) const {
+        throw dataset::DatabaseError(QStringLiteral("Oracle SQL not supported by the embedded database: ") +
+                                     construct);
+    }
+
+    // ---- edits on the original text
+
+    void insert(qsizetype at, QString text, EditOrder order) {
+        edits_.push_back({at, at, std::move(text), order});
+    }
+    void replace(qsizetype begin, qsizetype end, QString text) {
+        edits_.push_back({begin, end, std::move(text), EditOrder::Replace});
+    }
+
+    QString applyEdits() {
+        std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+            return a.begin != b.begin ? a.begin < b.begin : a.order < b.order;
+        });
+        const QStringView source(sql_);
+        QString out;
+        out.reserve(sql_.size() + sql_.size() / 4 + 16);
+        qsizetype copied = 0;
+        for (const Edit& edit : edits_) {
+            Q_ASSERT(edit.begin >= copied);
+            out.append(source.mid(copied, edit.begin - copied));
+            out.append(edit.text);
+            copied = edit.end;
+        }
+        out.append(source.mid(copied));
+        return out;
+    }
+
+    // ---- statements
+
+    void statement() {
+        createIndex_ =
+            wordAt(0) == Word::Create &&
+            (wordAt(1) == Word::Index ||
+             ((wordAt(1) == Word::Unique || wordAt(1) == Word::Bitmap) && wordAt(2) == Word::Index));
+        Frame frame;
+        const int stop = walk(0, frame, Stop::EndOfStatement);
+        if (stop < n_)
+            invalid(QStringLiteral("')' without a matching '(' at %1").arg(at(stop)));
+        finishFrame(frame, n_ - 1);
+    }
+
+    // begin <call>; end;  ->  SELECT <call>
+    void anonymousBlock() {
+        const int first = 1;
+        if (first >= n_ || tok(first).kind != SqlTokenKind::Identifier || isReserved(wordAt(first)))
+            unsupported(QStringLiteral("an anonymous block must hold exactly one procedure call (%1)")
+                            .arg(at(first)));
+        int last = first;
+        while (op(last + 1, u".") && last + 2 < n_ && tok(last + 2).kind == SqlTokenKind::Identifier)
+            last += 2;
+        const int parts = (last - first) / 2 + 1;
+        const bool hasArguments = op(last + 1, u"(");
+        const int afterCall = hasArguments ? group(last + 1) : last + 1;
+
+        if (parts == 1 && wordAt(first) == Word::Null && !hasArguments) {
+            // "begin null; end;" does nothing, and so does SELECT NULL.
+        } else if (isSchema(first) && (parts == 2 || parts == 3)) {
+            callStoredUnit(first, last, hasArguments);
+        } else if (parts == 1) {
+            if (!hasArguments)
+                insert(tok(last).end(), QStringLiteral("()"), EditOrder::CallParens);
+        } else {
+            unsupported(QStringLiteral("the anonymous block calls %1, which is not a stored unit of the "
+                                       "schemas VELDO, VELDO_MAT, VELDO_VEN, VELDO_FIS or VELDO_FIN")
+                            .arg(nameText(first, last)));
+        }
+
+        if (!op(afterCall, u";")) {
+            if (wordAt(afterCall) == Word::End)
+                invalid(QStringLiteral("the call in the anonymous block must end with ';' (%1)")
+                            .arg(at(afterCall)));
+            unsupported(QStringLiteral("an anonymous block may hold only one procedure call (%1)")
+                            .arg(at(afterCall)));
+        }
+        const int end = afterCall + 1;
+        if (end >= n_)
+            invalid(QStringLiteral("the anonymous block has no END"));
+        if (wordAt(end) != Word::End)
+            unsupported(
+                QStringLiteral("an anonymous block may hold only one procedure call (%1)").arg(at(end)));
+        const int tail = op(end + 1, u";") ? end + 2 : end + 1;
+        if (tail < n_)
+            invalid(QStringLiteral("text after the END of the anonymous block at %1").arg(at(tail)));
+
+        replace(0, tok(first).offset, QStringLiteral("SELECT "));
+        replace(tok(afterCall - 1).end(), sql_.size(), QString());
+    }
+
+    // SET ROLE r IDENTIFIED BY p  ->  SELECT ORA_SET_ROLE('R', 'p')
+    // The messages here never quote the statement: it carries the role's password.
+    void setRole() {
+        const int role = 2;
+        if (!isName(role) || wordAt(role) == Word::NoRole)
+            unsupported(QStringLiteral("SET ROLE needs exactly one role name"));
+        const QString roleName = tok(role).kind == SqlTokenKind::QuotedIdentifier
+                                     ? unquotedIdentifier(tok(role).text)
+                                     : tok(role).text.toString().toUpper();
+        QString password = QStringLiteral("NULL");
+        int i = role + 1;
+        if (i < n_) {
+            if (wordAt(i) != Word::Identified || wordAt(i + 1) != Word::By)
+                unsupported(QStringLiteral("SET ROLE supports one role, optionally followed by IDENTIFIED BY "
+                                           "<password> (%1)")
+                                .arg(at(i)));
+            i += 2;
+            if (i < n_ && tok(i).kind == SqlTokenKind::QuotedIdentifier) {
+                password = sqlLiteral(unquotedIdentifier(tok(i).text));
+                ++i;
+            } else {
+                // An unquoted password may start with digits, which the tokenizer splits off as a
+                // number: take the whole run of adjacent words and numbers.
+                const int start = i;
+                while (i < n_ &&
+                       (tok(i).kind == SqlTokenKind::Identifier || tok(i).kind == SqlTokenKind::Number) &&
+                       (i == start || tok(i).offset == tok(i - 1).end()))
+                    ++i;
+                if (i == start)
+                    invalid(QStringLiteral("SET ROLE ... IDENTIFIED BY needs a password: one word or a "
+                                           "\"quoted\" identifier"));
+                password = sqlLiteral(sql_.mid(tok(start).offset, tok(i - 1).end() - tok(start).offset));
+            }
+            if (i < n_)
+                invalid(QStringLiteral("unexpected text after the password of SET ROLE at %1").arg(at(i)));
+        }
+        replace(0, sql_.size(),
+                QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)").arg(sqlLiteral(roleName), password));
+    }
+
+    // ---- the walk over one level of a statement
+
+    // Returns the index of the token that ends the level: ')' or END (for a CASE), or the end.
+    int walk(int i, Frame& frame, Stop stop) {
+        while (i < n_) {
+            const SqlToken& token = tok(i);
+            if (token.isOperator(u")"))
+                return i;
+            if (token.isOperator(u";"))
+                unsupported(QStringLiteral("';' at %1: only an anonymous block (begin <call>; end;) may "
+                                           "hold a semicolon; send one statement without it")
+                                .arg(at(i)));
+            if (token.isOperator(u"||"))
+                invalid(QStringLiteral("'||' without an operand on its left at %1").arg(at(i)));
+            const Word k = wordAt(i);
+            if (k == Word::End && stop == Stop::CaseEnd)
+                return i;
+            if (k == Word::Rownum)
+                i = rownumCondition(i, frame);
+            else if (k == Word::Table && op(i + 1, u"("))
+                i = tableFunction(i);
+            else if (startsOperand(i))
+                i = expression(i);
+            else {
+                noteKeyword(k, frame);
+                ++i;
+            }
+        }
+        return i;
+    }
+
+    void noteKeyword(Word k, Frame& frame) {
+        using Clause = Frame::Clause;
+        switch (k) {
+        case Word::Select:
+            frame.query = true;
+            frame.clause = Clause::Select;
+            break;
+        case Word::From:
+            frame.clause = Clause::From;
+            break;
+        case Word::Where:
+            frame.clause = Clause::Where;
+            break;
+        case Word::Group:
+        case Word::Having:
+        case Word::Order:
+        case Word::Connect:
+        case Word::Start:
+        case Word::For:
+            frame.clause = Clause::Other;
+            break;
+        case Word::Union:
+        case Word::Intersect:
+        case Word::Minus:
+        case Word::Except:
+            frame.compound = true;
+            frame.clause = Clause::None;
+            break;
+        case Word::Or:
+            if (frame.clause == Clause::Where)
+                frame.orInWhere = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Oracle's "first row" idiom: the condition becomes 1 = 1 and the (sub)query gets LIMIT 1.
+    // Only where that means the same: a condition ANDed at the top of a query's WHERE clause.
+    int rownumCondition(int i, Frame& frame) {
+        const bool equalsOne = op(i + 1, u"=") && i + 2 < n_ && tok(i + 2).kind == SqlTokenKind::Number &&
+                               tok(i + 2).text == u"1";
+        const bool afterAnd = wordAt(i - 1) == Word::Where || wordAt(i - 1) == Word::And;
+        const int next = i + 3;
+        const Word k = wordAt(next);
+        const bool beforeAnd = next >= n_ || op(next, u")") || k == Word::And || k == Word::Order ||
+                               k == Word::Group || k == Word::Union || k == Word::Intersect ||
+                               k == Word::Minus || k == Word::Except;
+        if (!equalsOne || !afterAnd || !beforeAnd || !frame.query || frame.clause != Frame::Clause::Where)
+            unsupported(QStringLiteral("ROWNUM at %1; only the condition ROWNUM = 1, joined by AND to the "
+                                       "WHERE clause of a query, is supported")
+                            .arg(at(i)));
+        replace(tok(i).offset, tok(i + 2).end(), QStringLiteral("1 = 1"));
+        frame.needsLimit = true;
+        return next;
+    }
+
+    void finishFrame(const Frame& frame, int lastToken) {
+        if (!frame.needsLimit)
+            return;
+        if (frame.compound)
+            unsupported(QStringLiteral("ROWNUM = 1 in a query combined with UNION, INTERSECT or MINUS; "
+                                       "move it into a subquery"));
+        if (frame.orInWhere)
+            unsupported(QStringLiteral("ROWNUM = 1 in a WHERE clause that also uses OR; put the other "
+                                       "conditions in parentheses"));
+        insert(tok(lastToken).end(), QStringLiteral(" LIMIT 1"), EditOrder::Limit);
+    }
+
+    // TABLE(unit(args)) -> unit(args): SQLite calls a table-valued function by name.
+    int tableFunction(int i) {
+        const int call = i + 2;
+        if (!isName(call))
+            unsupported(QStringLiteral("TABLE(...) at %1 must hold a table function call").arg(at(i)));
+        const int close = nameTerm(call);
+        if (!op(close, u")"))
+            unsupported(QStringLiteral("TABLE(...) at %1 must hold a table function call").arg(at(i)));
+        replace(tok(i).offset, tok(call).offset, QString());
+        replace(tok(close - 1).end(), tok(close).end(), QString());
+        return close + 1;
+    }
+
+    // ---- expressions
+
+    bool startsOperand(int i) const {
+        while (op(i, u"+") || op(i, u"-"))
+            ++i;
+        if (i >= n_)
+            return false;
+        const SqlToken& token = tok(i);
+        switch (token.kind) {
+        case SqlTokenKind::String:
+        case SqlTokenKind::Number:
+        case SqlTokenKind::Parameter:
+        case SqlTokenKind::QuotedIdentifier:
+            return true;
+        case SqlTokenKind::Identifier:
+            return !isReserved(wordAt(i)) || wordAt(i) == Word::Case;
+        case SqlTokenKind::Operator:
+            return token.text == u"(";
+        default:
+            return false;
+        }
+    }
+
+    // Oracle gives ||, binary + and binary - one precedence, left to right, below * and /.
+    // Each run of || becomes one ORA_CONCAT call (Oracle's || reads NULL as ''); a run that
+    // follows a + or - takes the sum as its first argument, as Oracle would.
+    int expression(int i) {
+        const qsizetype start = tok(i).offset;
+        int end = product(i);
+        int concatCalls = 0;
+        bool inConcat = false;
+        for (;;) {
+            if (op(end, u"||")) {
+                if (!inConcat)
+                    ++concatCalls;
+                inConcat = true;
+                concatSeparator(end);
+                if (!startsOperand(end + 1))
+                    invalid(QStringLiteral("'||' without an operand on its right at %1").arg(at(end)));
+                end = product(end + 1);
+            } else if ((op(end, u"+") || op(end, u"-")) && startsOperand(end + 1)) {
+                if (inConcat)
+                    insert(tok(end - 1).end(), QStringLiteral(")"), EditOrder::ConcatClose);
+                inConcat = false;
+                end = product(end + 1);
+            } else {
+                break;
+            }
+        }
+        if (inConcat)
+            insert(tok(end - 1).end(), QStringLiteral(")"), EditOrder::ConcatClose);
+        if (concatCalls > 0)
+            insert(start, QStringLiteral("ORA_CONCAT(").repeated(concatCalls), EditOrder::ConcatOpen);
+        return end;
+    }
+
+    // "a || b" -> "a, b": the blanks before || go with it, unless they break the line.
+    void concatSeparator(int i) {
+        const SqlToken& bar = tok(i);
+        const auto index = std::size_t(&bar - tokens_.data());
+        qsizetype begin = bar.offset;
+        if (index > 0) {
+            const SqlToken& before = tokens_[index - 1];
+            if (before.kind == SqlTokenKind::Whitespace && !before.text.contains(u'\n'))
+                begin = before.offset;
+        }
+        const bool blankAfter =
+            index + 1 < tokens_.size() && tokens_[index + 1].kind == SqlTokenKind::Whitespace;
+        replace(begin, bar.end(), blankAfter ? QStringLiteral(",") : QStringLiteral(", "));
+    }
+
+    int product(int i) {
+        int end = unary(i);
+        while ((op(end, u"*") || op(end, u"/")) && startsOperand(end + 1))
+            end = unary(end + 1);
+        return end;
+    }
+
+    int unary(int i) {
+        while (op(i, u"+") || op(i, u"-"))
+            ++i;
+        const SqlToken& token = tok(i);
+        switch (token.kind) {
+        case SqlTokenKind::Operator: // '(', the only operator that starts an operand
+            return group(i);
+        case SqlTokenKind::String:
+            // SQLite has no N'...' literals, and its strings are Unicode anyway.
+            if (token.text.front() != u'\'')
+                replace(token.offset, token.offset + 1, QString());
+            return i + 1;
+        case SqlTokenKind::Identifier:
+            return wordAt(i) == Word::Case ? caseExpression(i) : nameTerm(i);
+        case SqlTokenKind::QuotedIdentifier:
+            return nameTerm(i);
+        default:
+            return i + 1;
+        }
+    }
+
+    // ( ... ): a subquery, an argument list or a bracketed expression; returns the index after ')'.
+    int group(int open) {
+        const Nesting nesting(*this, open);
+        Frame frame;
+        const int close = walk(open + 1, frame, Stop::CloseParen);
+        if (close >= n_)
+            invalid(QStringLiteral("'(' at %1 is never closed").arg(at(open)));
+        finishFrame(frame, close - 1);
+        return close + 1;
+    }
+
+    int caseExpression(int i) {
+        // Conditions inside CASE belong to no WHERE clause: a frame of their own.
+        const Nesting nesting(*this, i);
+        Frame frame;
+        const int end = walk(i + 1, frame, Stop::CaseEnd);
+        if (wordAt(end) != Word::End)
+            invalid(QStringLiteral("CASE at %1 has no END").arg(at(i)));
+        return end + 1;
+    }
+
+    // A possibly dotted name, with its argument list when it is a call.
+    int nameTerm(int first) {
+        bool unquoted = tok(first).kind == SqlTokenKind::Identifier;
+        int last = first;
+        while (op(last + 1, u".") && last + 2 < n_) {
+            const SqlToken& part = tok(last + 2);
+            if (part.isOperator(u"*")) {
+                last += 2;
+                return last + 1;
+            }
+            if (part.kind != SqlTokenKind::Identifier && part.kind != SqlTokenKind::QuotedIdentifier)
+                break;
+            unquoted = unquoted && part.kind == SqlTokenKind::Identifier;
+            last += 2;
+        }
+        const bool call = op(last + 1, u"(");
+        const int parts = (last - first) / 2 + 1;
+        if (unquoted && parts == 1 && !call) {
+            if (wordAt(first) == Word::Rownum)
+                unsupported(
+                    QStringLiteral("ROWNUM at %1; only the condition ROWNUM = 1, joined by AND to the "
+                                   "WHERE clause of a query, is supported")
+                        .arg(at(first)));
+            if (wordAt(first) == Word::Sysdate)
+                replace(tok(first).offset, tok(first).end(), QStringLiteral("ORA_SYSDATE()"));
+            else if (wordAt(first) == Word::User)
+                replace(tok(first).offset, tok(first).end(), QStringLiteral("ORA_USER()"));
+        }
+        // A schema-qualified pair before '(' is a standalone function, except where a table
+        // name with its column list is expected (INSERT INTO VELDO_MAT.T (A, B)).
+        if (unquoted && isSchema(first) && (parts == 3 || (parts == 2 && call && !tableNameExpected(first))))
+            callStoredUnit(first, last, call);
+        if (!call)
+            return last + 1;
+        int end = group(last + 1);
+        if (wordAt(end) == Word::Over && op(end + 1, u"("))
+            end = group(end + 1);
+        return end;
+    }
+
+    bool tableNameExpected(int name) const {
+        switch (wordAt(name - 1)) {
+        case Word::Into:
+        case Word::Table:
+        case Word::View:
+        case Word::References:
+        case Word::Update:
+        case Word::Join:
+        case Word::From:
+            return true;
+        case Word::On:
+            return createIndex_;
+        default:
+            return false;
+        }
+    }
+
+    // Oracle calls a parameterless function without parentheses; SQLite needs them.
+    void callStoredUnit(int first, int last, bool hasArguments) {
+        const QString canonical = nameText(first, last).toUpper();
+        replace(tok(first).offset, tok(last).end(), mangledUnitName(canonical));
+        if (!hasArguments)
+            insert(tok(last).end(), QStringLiteral("()"), EditOrder::CallParens);
+        if (!units_.contains(canonical))
+            units_.append(canonical);
+    }
+
+    // The dotted name without the blanks or comments Oracle allows around its dots.
+    QString nameText(int first, int last) const {
+        QString name;
+        for (int i = first; i <= last; ++i)
+            name += tok(i).text;
+        return name;
+    }
+
+    // The walk recurses for each parenthesis and CASE: refuse nesting that could exhaust the
+    // stack (SQLite itself stops at an expression depth of 1000).
+    struct Nesting {
+        Nesting(Rewriter& rewriter, int token) : depth(rewriter.depth_) {
+            if (++depth > 1000)
+                rewriter.unsupported(QStringLiteral("parentheses or CASE nested more than 1000 deep at %1")
+                                         .arg(rewriter.at(token)));
+        }
+        ~Nesting() { --depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        int& depth;
+    };
+
+    const QString& sql_;
+    const std::vector<SqlToken> tokens_;
+    std::vector<const SqlToken*> sig_;
+    std::vector<Word> words_;
+    int n_ = 0;
+    bool createIndex_ = false;
+    int depth_ = 0;
+    std::vector<Edit> edits_;
+    QStringList units_;
+};
+
+} // namespace
+
+RewrittenSql rewriteOracleSql(const QString& oracleSql) {
+    return Rewriter(oracleSql).run();
+}
+
+QString mangledUnitName(const QString& canonicalName) {
+    return canonicalName.toUpper().replace(u'.', QStringLiteral("__"));
+}
+
+} // namespace erp::sqlite

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+namespace erp::sqlite {
+
+enum class SqlTokenKind {
+    Identifier,       // unquoted name or keyword: case-insensitive
+    QuotedIdentifier, // "Name" with "" as an escaped quote
+    String,           // 'text' with '' as an escaped quote, also N'text'
+    Number,
+    Parameter, // :name, :1, ?, ?1
+    Operator,  // punctuation and operators, e.g. ( , || <> <=
+    Comment,   // -- to the end of the line, or /* ... */
+    Whitespace,
+};
+
+struct SqlToken {
+    SqlTokenKind kind;
+    qsizetype offset; // into the tokenized text
+    QStringView text; // a view of the tokenized text, which must outlive the token
+
+    qsizetype end() const { return offset + text.size(); }
+    bool isSignificant() const { return kind != SqlTokenKind::Comment && kind != SqlTokenKind::Whitespace; }
+    // Operators are one or two characters long.
+    bool isOperator(QStringView op) const {
+        return kind == SqlTokenKind::Operator && text.size() == op.size() && text[0] == op[0] &&
+               (op.size() == 1 || text[1] == op[1]);
+    }
+};
+
+// Splits an Oracle statement into tokens that together cover every character of it, so that
+// the text can be put back together unchanged around the parts that get rewritten.
+// Throws erp::dataset::DatabaseError for an unterminated string, quoted identifier or comment.
+std::vector<SqlToken> tokenizeSql(QStringView sql);
+
+// "line L, column C" of a position in the text, for error messages that must not quote the
+// statement itself (it may carry a password).
+QString sqlPosition(QStringView sql, qsizetype offset);
+
+} // namespace erp::sqlite
