@@ -215,24 +215,35 @@ void Query::refreshRecord() {
     const auto keys = keyFields();
     if (keys.empty())
         throw DatabaseError(QStringLiteral("Nenhum campo chave definido para reler o registro."));
-    QStringList conditions;
+
+    std::unique_ptr<Statement> statement;
     std::vector<Param> keyValues;
-    for (const Field* key : keys) {
-        const QString name = QStringLiteral("ERP_KEY_%1").arg(key->index());
-        conditions.append(QStringLiteral("ERP_ROW.%1 = :%2").arg(key->name(), name));
-        keyValues.push_back(Param{name, key->type(), key->value(), true});
+    if (!fetchRowLines_.isEmpty()) {
+        statement = connection_.engine().prepare(fetchRowLines_.join(QLatin1Char('\n')));
+        for (const Field* key : keys)
+            keyValues.push_back(Param{key->name().toUpper(), key->type(), key->value(), true});
+    } else {
+        if (updateTable_.isEmpty())
+            throw DatabaseError(QStringLiteral("A consulta não tem tabela de atualização para reler o registro."));
+        QStringList conditions;
+        for (const Field* key : keys) {
+            const QString name = QStringLiteral("ERP_KEY_%1").arg(key->index());
+            conditions.append(QStringLiteral("%1 = :%2").arg(key->name(), name));
+            keyValues.push_back(Param{name, key->type(), key->value(), true});
+        }
+        statement = connection_.engine().prepare(QStringLiteral("SELECT * FROM %1 WHERE %2")
+                                                     .arg(updateTable_, conditions.join(QStringLiteral(" AND "))));
     }
-    const QString sql = QStringLiteral("SELECT * FROM (\n%1\n) ERP_ROW WHERE %2")
-                            .arg(sqlText(), conditions.join(QStringLiteral(" AND ")));
-    auto statement = connection_.engine().prepare(sql);
     bindParams(*statement, keyValues);
     statement->execute();
     if (!statement->next())
         throw DatabaseError(QStringLiteral("O registro não foi encontrado: ele pode ter sido excluído por outro usuário."));
-    std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
-    for (int i = 0; i < fieldCount() && i < statement->columnCount(); ++i) {
-        FieldType type = field(i).type();
-        values[size_t(i)] = statement->value(i, type);
+    std::vector<QVariant> values = currentRowValues();
+    for (int column = 0; column < statement->columnCount(); ++column) {
+        if (const Field* f = findField(statement->columnName(column)))
+            values[size_t(f->index())] = statement->value(column, f->type());
+    }
+    while (statement->next()) {
     }
     replaceCurrentRow(values);
 }

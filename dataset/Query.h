@@ -70,8 +70,14 @@ public:
     // Makes the named fields the key that locates a written row (case-insensitive names).
     void setKeyFields(const QStringList& names);
 
-    // Reads the current row again with the statement and its parameters, located by the key
-    // fields; a row that is gone raises a DatabaseError and leaves the row as it was.
+    // A statement that reads one row by its key, for refreshRecord: its parameters are named
+    // as the key fields (and may use the query's own parameters); it returns the query's
+    // columns, matched by name.
+    void setFetchRowSql(const QStringList& lines) { fetchRowLines_ = lines; }
+
+    // Reads the current row again from the database, located by the key fields: with the
+    // fetch-row statement when there is one, otherwise the update table's own columns. A row
+    // that is gone raises a DatabaseError and leaves the row as it was.
     void refreshRecord() override;
 
 protected:
@@ -91,6 +97,7 @@ private:
     mutable std::vector<Param> params_;
     mutable bool paramsStale_ = false;
     QString updateTable_;
+    QStringList fetchRowLines_;
 
     std::unique_ptr<Statement> statement_;
     QString statementSql_;

@@ -63,18 +63,20 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
     for (const QString& schema : erpSchemaNames())
         requireFile(schemaFilePath(folder, schema));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtConnectionName_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-    db.setDatabaseName(readWriteUri(catalogFilePath(folder)));
-    if (!db.open()) {
-        const QString message = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(qtConnectionName_);
-        throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(catalogFilePath(folder), message));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtConnectionName_);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(readWriteUri(catalogFilePath(folder)));
+        if (!db.open()) {
+            const QString message = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtConnectionName_);
+            throw DatabaseError(QStringLiteral("Não foi possível abrir %1: %2").arg(catalogFilePath(folder), message));
+        }
+        const QVariant native = db.driver()->handle();
+        handle_ = std::make_shared<SqliteHandle>();
+        handle_->db = *static_cast<sqlite3* const*>(native.constData());
     }
-    const QVariant native = db.driver()->handle();
-    handle_ = std::make_shared<SqliteHandle>();
-    handle_->db = *static_cast<sqlite3* const*>(native.constData());
 
     try {
         // A broken catalogue shows on the first read, not at open.
@@ -94,7 +96,11 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
             const QString path = schemaFilePath(folder, schema);
             const QString sql = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
                                     .arg(readWriteUri(path).replace(QLatin1Char('\''), QStringLiteral("''")), schema);
-            exec(sql.toUtf8().constData());
+            try {
+                exec(sql.toUtf8().constData());
+            } catch (const DatabaseError& error) {
+                throw DatabaseError(QStringLiteral("O arquivo %1 não pôde ser aberto: %2").arg(path, error.message()));
+            }
             check(schema, path);
         }
         // One transaction spanning the attached files commits atomically only with a
@@ -128,7 +134,7 @@ void SqliteEngine::close() {
     }
 }
 
-QString SqliteEngine::rewrite(const QString& sql) {
+SqliteEngine::Rewritten SqliteEngine::rewrite(const QString& sql) {
     const auto cached = rewritten_.constFind(sql);
     if (cached != rewritten_.constEnd())
         return *cached;
@@ -139,18 +145,19 @@ QString SqliteEngine::rewrite(const QString& sql) {
     }
     if (rewritten_.size() > 512)
         rewritten_.clear();
-    rewritten_.insert(sql, result.sql);
-    return result.sql;
+    const Rewritten rewritten{result.sql, result.command};
+    rewritten_.insert(sql, rewritten);
+    return rewritten;
 }
 
 std::unique_ptr<dataset::Statement> SqliteEngine::prepare(const QString& sql) {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("A conexão com o banco de dados não está aberta."));
-    const QString rewritten = rewrite(sql);
+    const Rewritten rewritten = rewrite(sql);
     if (extension_)
         extension_->takeDenialMessage();
     try {
-        return std::make_unique<SqliteStatement>(handle_, rewritten);
+        return std::make_unique<SqliteStatement>(handle_, rewritten.sql, rewritten.command);
     } catch (const DatabaseError&) {
         // SQLite only says "not authorized"; the extension knows which privilege was missing.
         const QString denial = extension_ ? extension_->takeDenialMessage() : QString();

@@ -37,12 +37,16 @@ public:
 
 private:
     void exec(const char* sql);
-    QString rewrite(const QString& sql);
+    struct Rewritten {
+        QString sql;
+        bool command = false;
+    };
+    Rewritten rewrite(const QString& sql);
 
     std::unique_ptr<SqliteExtension> extension_;
     std::shared_ptr<SqliteHandle> handle_;
     QString qtConnectionName_;
-    QHash<QString, QString> rewritten_; // statements already turned into SQLite's dialect
+    QHash<QString, Rewritten> rewritten_; // statements already turned into SQLite's dialect
 };
 
 } // namespace erp::sqlite

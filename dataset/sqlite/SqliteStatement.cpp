@@ -17,8 +17,8 @@ void SqliteHandle::finalizeAll() {
     live.clear();
 }
 
-SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QString& sql)
-    : handle_(std::move(handle)) {
+SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QString& sql, bool command)
+    : handle_(std::move(handle)), command_(command) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(handle_->db, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle_->db));
@@ -109,7 +109,9 @@ void SqliteStatement::execute() {
     sqlite3_reset(s);
     done_ = false;
     changes_ = 0;
-    const int rc = sqlite3_step(s);
+    int rc = sqlite3_step(s);
+    while (command_ && rc == SQLITE_ROW)
+        rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
         pendingRow_ = true;
         return;
@@ -119,7 +121,7 @@ void SqliteStatement::execute() {
         done_ = true;
         fail();
     }
-    changes_ = sqlite3_changes64(handle_->db);
+    changes_ = command_ ? 0 : sqlite3_changes64(handle_->db);
     sqlite3_reset(s); // holds no read transaction once finished
     done_ = true;
 }
@@ -139,13 +141,13 @@ bool SqliteStatement::next() {
         done_ = true;
         fail();
     }
-    changes_ = sqlite3_changes64(handle_->db);
+    changes_ = command_ ? 0 : sqlite3_changes64(handle_->db);
     sqlite3_reset(s);
     done_ = true;
     return false;
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt()); }
+int SqliteStatement::columnCount() const { return command_ ? 0 : sqlite3_column_count(stmt()); }
 
 QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt(), column));

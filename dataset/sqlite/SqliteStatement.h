@@ -23,7 +23,8 @@ struct SqliteHandle {
 
 class SqliteStatement : public dataset::Statement {
 public:
-    SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QString& sql);
+    // A `command` (a procedure call or SET ROLE run as a SELECT) shows no result columns.
+    SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QString& sql, bool command = false);
     ~SqliteStatement() override;
 
     QStringList parameterNames() const override { return names_; }
@@ -47,6 +48,7 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
     QStringList names_;
     std::vector<std::pair<QString, int>> indexes_; // upper-case name -> SQLite parameter index
+    bool command_ = false;
     bool pendingRow_ = false;
     bool done_ = true;
     qint64 changes_ = 0;

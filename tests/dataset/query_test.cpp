@@ -149,10 +149,19 @@ TEST_F(QueryOnOccurrences, RefreshReadsTheStoredRow) {
     query.next();
     db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'A', SEQUENCIAL_NOTA_ENTRADA = 50 "
             "WHERE ID_NOTA_ENTRADA_OCORRENCIA = 2");
+    // The row has left the list's filter, yet its stored columns are read again by key.
     query.refreshRecord();
     EXPECT_EQ(query.fieldByName("SITUACAO").asString(), "A");
-    EXPECT_EQ(query.fieldByName("DOBRO").asFloat(), 100.0);
+    EXPECT_EQ(query.fieldByName("SEQUENCIAL_NOTA_ENTRADA").asFloat(), 50.0);
+    EXPECT_EQ(query.fieldByName("DOBRO").asFloat(), 22.0); // not a column of the table
     EXPECT_EQ(query.recNo(), 2);
+
+    // A fetch-row statement brings the derived columns too.
+    query.setFetchRowSql({"SELECT no.*, no.SEQUENCIAL_NOTA_ENTRADA * 2 DOBRO",
+                          "  FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA no",
+                          " WHERE no.ID_NOTA_ENTRADA_OCORRENCIA = :ID_NOTA_ENTRADA_OCORRENCIA"});
+    query.refreshRecord();
+    EXPECT_EQ(query.fieldByName("DOBRO").asFloat(), 100.0);
 }
 
 TEST_F(QueryOnOccurrences, BeforePostMayAbortSilentlyAndCancelRestores) {

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace erp::plugin {
+
+// The library's life: started on the first call from the host (forms and the shared
+// connection exist from then on), connected after DBSyncXE, released by LibExit.
+class Library {
+public:
+    enum class State { Loaded, Started, Connected, Released };
+
+    static State state();
+
+    // Start-up: creates Global_Library, then the library-wide search dialogs, and sets the
+    // short date format. Runs once; a released library refuses to start again.
+    static void ensureStarted();
+
+    // The application object the forms need, created on first need; fails with a clear
+    // error (never an abort of the host) when there is no display to show windows on.
+    static void ensureApplication();
+
+    static void markConnected();
+    // Throws when DBSyncXE has not connected yet.
+    static void requireConnected(const char* entryPoint);
+
+    // LibExit: the search dialogs go first, then Global_Library with its connection.
+    static void release();
+
+};
+
+} // namespace erp::plugin

@@ -1,0 +1,110 @@
+#include "connection/GlobalLibrary.h"
+#include "connection/RolePassword.h"
+#include "connection/SharedQueries.h"
+#include "dataset/Errors.h"
+#include "dataset/Query.h"
+#include "erpdb/data/DemoData.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace erp;
+using namespace erp::connection;
+using erp::test::TestDatabase;
+
+namespace {
+
+// Global_Library over a fresh demo database, with the role password setting pointing at a
+// file in a temporary folder.
+class GlobalLibraryTest : public ::testing::Test {
+protected:
+    TestDatabase db;
+    QTemporaryDir secrets;
+    TGlobal_Library library;
+
+    void SetUp() override { setRolePasswordFile(TestDatabase::kRolePassword.toLatin1()); }
+    void TearDown() override { qunsetenv(kRolePasswordFileVariable); }
+
+    void setRolePasswordFile(const QByteArray& content) {
+        const QString path = secrets.filePath("role");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(content + "\n");
+        qputenv(kRolePasswordFileVariable, path.toUtf8());
+    }
+
+    QString settings(const QString& company) const {
+        return "SERVER NAME=" + db.databaseText() + "\r\nUSER NAME=" + erpdb::kDemoUser +
+               "\r\nPASSWORD=" + TestDatabase::kPassword + "\r\nDEFAULT COMPANY=" + company + "\r\n";
+    }
+
+    QString connectError(const QString& text) {
+        try {
+            library.connectWithSettings(text);
+        } catch (const dataset::DatabaseError& error) {
+            return error.message();
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(GlobalLibraryTest, DefaultCompanyIsSetAfterConnecting) {
+    const std::vector<std::pair<QString, int>> cases{{"7", 7}, {"abc", 0}, {"", 0}, {"2", 2}};
+    for (const auto& [text, company] : cases) {
+        ASSERT_EQ(connectError(settings(text)), QString()) << text.toStdString();
+        EXPECT_EQ(GetEmpresaAtual(library.DBXConnection).toInt(), company) << text.toStdString();
+    }
+    library.SetEmpresa(1);
+    EXPECT_EQ(GetEmpresaAtual(library.DBXConnection).toInt(), 1);
+}
+
+TEST_F(GlobalLibraryTest, RoleSettingProblemsNameTheSettingNotThePassword) {
+    qunsetenv(kRolePasswordFileVariable);
+    EXPECT_TRUE(connectError(settings("1")).contains(kRolePasswordFileVariable));
+    EXPECT_FALSE(library.DBXConnection.isOpen());
+
+    setRolePasswordFile("OUTRASENHA123");
+    const QString wrong = connectError(settings("1"));
+    EXPECT_TRUE(wrong.contains("ORA-01979")) << wrong.toStdString();
+    EXPECT_FALSE(wrong.contains("OUTRASENHA123"));
+    EXPECT_FALSE(library.DBXConnection.isOpen());
+
+    setRolePasswordFile("X' OR '1'='1");
+    EXPECT_TRUE(connectError(settings("1")).contains("letras e dígitos"));
+}
+
+TEST_F(GlobalLibraryTest, WrongLoginReachesTheCaller) {
+    const QString error = connectError("SERVER NAME=" + db.databaseText() + "\nUSER NAME=COMPRADOR\nPASSWORD=errada");
+    EXPECT_TRUE(error.contains("ORA-01017")) << error.toStdString();
+    const QString server = connectError("SERVER NAME=sqlite:/nao/existe\nUSER NAME=COMPRADOR\nPASSWORD=x");
+    EXPECT_TRUE(server.contains("/nao/existe")) << server.toStdString();
+}
+
+TEST_F(GlobalLibraryTest, SharedQueries) {
+    ASSERT_EQ(connectError(settings("1")), QString());
+    dataset::Connection& c = library.DBXConnection;
+    EXPECT_EQ(GetUsuarioBanco(c), "COMPRADOR");
+
+    const QDateTime server = GetDataHoraServidor(c);
+    EXPECT_LE(qAbs(server.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(server.time().msec(), 0);
+
+    // Company 1 of the demo has a BMP logo; company 2 has none; company 99 does not exist.
+    const auto logo = GetLogotipoEmpresa(c);
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_FALSE(logo->isNull());
+    library.SetEmpresa(2);
+    EXPECT_FALSE(GetLogotipoEmpresa(c).has_value());
+    library.SetEmpresa(99);
+    EXPECT_FALSE(GetLogotipoEmpresa(c).has_value());
+
+    EXPECT_EQ(GetValorCampo(c, "VELDO_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA", "", 1.0).toString(), "1");
+    EXPECT_TRUE(GetValorCampo(c, "VELDO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "", 999.0).isNull());
+    EXPECT_TRUE(GetValorCampo(c, "VELDO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "1 = 0", 1.0).isNull());
+    EXPECT_FALSE(GetValorCampo(c, "VELDO_FIS.EMPRESA", "RAZAO_SOCIAL", "CODIGO_EMPRESA", "1 = 1", 1.0).isNull());
+    EXPECT_THROW(GetValorCampo(c, "VELDO_FIS.NAO_EXISTE", "X", "Y", "", 1.0), dataset::DatabaseError);
+}
