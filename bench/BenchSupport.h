@@ -21,8 +21,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     double seconds(const std::string& name) const {
-        const auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0 : it->second;
+        // Run names carry their arguments ("BM_X/min_time:2.000"): match the function's name.
+        for (const auto& [runName, value] : seconds_) {
+            if (runName == name || runName.rfind(name + "/", 0) == 0)
+                return value;
+        }
+        return 0;
     }
 
 private:

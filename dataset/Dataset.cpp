@@ -15,16 +15,14 @@ void Dataset::open() {
     if (isActive())
         return;
     fields_.clear();
-    rows_.clear();
-    rowCount_ = 0;
+    store_.reset(0);
     changeLog_.clear();
     editBuffer_.clear();
     try {
         doOpen();
     } catch (...) {
         fields_.clear();
-        rows_.clear();
-        rowCount_ = 0;
+        store_.reset(0);
         throw;
     }
     state_ = DatasetState::Browse;
@@ -45,8 +43,7 @@ void Dataset::close() {
         return;
     doClose();
     state_ = DatasetState::Inactive;
-    rows_.clear();
-    rowCount_ = 0;
+    store_.reset(0);
     visible_.clear();
     changeLog_.clear();
     editBuffer_.clear();
@@ -182,7 +179,14 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateOpti
 QVariant Dataset::valueAt(int recordIndex, int fieldIndex) const {
     if (recordIndex < 0 || recordIndex >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
-    return rows_[size_t(rowOf(recordIndex)) * fields_.size() + size_t(fieldIndex)];
+    return store_.value(rowOf(recordIndex), fieldIndex, fields_[size_t(fieldIndex)]->type());
+}
+
+std::vector<QVariant> Dataset::rowValues(int row) const {
+    std::vector<QVariant> values(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i)
+        values[i] = store_.value(row, int(i), fields_[i]->type());
+    return values;
 }
 
 QVariant Dataset::currentValue(int fieldIndex) const {
@@ -226,9 +230,9 @@ std::vector<QVariant> Dataset::currentRowValues() const {
 void Dataset::replaceCurrentRow(const std::vector<QVariant>& values) {
     if (visible_.empty())
         return;
-    const size_t base = size_t(rowOf(cursor_)) * fields_.size();
+    const int row = rowOf(cursor_);
     for (size_t i = 0; i < fields_.size() && i < values.size(); ++i)
-        rows_[base + i] = values[i];
+        store_.setValue(row, int(i), values[i]);
     notify(DataEvent::RecordChanged);
 }
 
@@ -262,32 +266,31 @@ void Dataset::post() {
                 throw DatabaseError(QStringLiteral("O campo '%1' deve ter um valor.").arg(field->name()));
         }
     }
-    const size_t width = fields_.size();
     int row = 0;
     if (state_ == DatasetState::Insert) {
-        rows_.insert(rows_.end(), editBuffer_.begin(), editBuffer_.end());
-        row = rowCount_++;
-        if (cachedUpdates_)
+        store_.appendRow(editBuffer_);
+        row = store_.rowCount() - 1;
+        if (cachedUpdates_) {
             changeLog_.emplace(row, std::vector<QVariant>());
+        } else {
+            try {
+                applyChange({}, editBuffer_);
+            } catch (...) {
+                store_.eraseRow(row);
+                throw;
+            }
+        }
     } else {
         row = rowOf(cursor_);
-        const auto begin = rows_.begin() + std::ptrdiff_t(size_t(row) * width);
-        std::vector<QVariant> original(begin, begin + std::ptrdiff_t(width));
-        if (!cachedUpdates_) {
+        std::vector<QVariant> original = rowValues(row);
+        if (!cachedUpdates_)
             applyChange(original, editBuffer_);
-        } else if (!changeLog_.count(row)) {
+        for (size_t i = 0; i < editBuffer_.size(); ++i) {
+            if (!sameValue(original[i], editBuffer_[i]) || original[i].metaType() != editBuffer_[i].metaType())
+                store_.setValue(row, int(i), editBuffer_[i]);
+        }
+        if (cachedUpdates_ && !changeLog_.count(row))
             changeLog_.emplace(row, std::move(original));
-        }
-        std::copy(editBuffer_.begin(), editBuffer_.end(), begin);
-    }
-    if (state_ == DatasetState::Insert && !cachedUpdates_) {
-        try {
-            applyChange({}, editBuffer_);
-        } catch (...) {
-            rows_.resize(rows_.size() - width);
-            --rowCount_;
-            throw;
-        }
     }
     const bool inserted = state_ == DatasetState::Insert;
     editBuffer_.clear();
@@ -369,7 +372,7 @@ bool Dataset::passesFilter(int row) const {
     const Field* field = findField(filterField_);
     if (!field)
         throw DatabaseError(QStringLiteral("Campo '%1' do filtro não encontrado.").arg(filterField_));
-    const QVariant& value = rows_[size_t(row) * fields_.size() + size_t(field->index())];
+    const QVariant value = store_.value(row, field->index(), field->type());
     if (filterValue_.metaType().id() == QMetaType::Double)
         return !isNull(value) && value.toDouble() == filterValue_.toDouble();
     return valueToText(value) == filterValue_.toString();
@@ -377,8 +380,8 @@ bool Dataset::passesFilter(int row) const {
 
 void Dataset::rebuildVisible() {
     visible_.clear();
-    visible_.reserve(size_t(rowCount_));
-    for (int row = 0; row < rowCount_; ++row) {
+    visible_.reserve(size_t(store_.rowCount()));
+    for (int row = 0; row < store_.rowCount(); ++row) {
         if (passesFilter(row))
             visible_.push_back(row);
     }
@@ -391,10 +394,8 @@ void Dataset::applyUpdates() {
     checkActive();
     if (isEditing())
         post();
-    const size_t width = fields_.size();
     for (auto it = changeLog_.begin(); it != changeLog_.end();) {
-        const auto begin = rows_.begin() + std::ptrdiff_t(size_t(it->first) * width);
-        applyChange(it->second, std::vector<QVariant>(begin, begin + std::ptrdiff_t(width)));
+        applyChange(it->second, rowValues(it->first));
         it = autoCommitUpdates_ ? changeLog_.erase(it) : std::next(it);
     }
 }
@@ -404,21 +405,18 @@ void Dataset::commitUpdates() { changeLog_.clear(); }
 void Dataset::cancelUpdates() {
     if (isEditing())
         cancel();
-    const size_t width = fields_.size();
     std::vector<int> insertedRows;
     for (const auto& [row, original] : changeLog_) {
         if (original.empty()) {
             insertedRows.push_back(row);
             continue;
         }
-        std::copy(original.begin(), original.end(), rows_.begin() + std::ptrdiff_t(size_t(row) * width));
+        for (size_t i = 0; i < original.size(); ++i)
+            store_.setValue(row, int(i), original[i]);
     }
     std::sort(insertedRows.rbegin(), insertedRows.rend());
-    for (int row : insertedRows) {
-        const auto begin = rows_.begin() + std::ptrdiff_t(size_t(row) * width);
-        rows_.erase(begin, begin + std::ptrdiff_t(width));
-        --rowCount_;
-    }
+    for (int row : insertedRows)
+        store_.eraseRow(row);
     changeLog_.clear();
     if (isActive()) {
         rebuildVisible();
@@ -430,14 +428,10 @@ void Dataset::defineFields(const std::vector<FieldDef>& defs) {
     fields_.clear();
     for (const auto& def : defs)
         fields_.push_back(std::make_unique<Field>(*this, int(fields_.size()), def));
+    store_.reset(int(fields_.size()));
 }
 
 void Dataset::changeFieldType(int index, FieldType type) { fields_.at(size_t(index))->def_.type = type; }
-
-void Dataset::appendRow(std::vector<QVariant>& values) {
-    std::move(values.begin(), values.end(), std::back_inserter(rows_));
-    ++rowCount_;
-}
 
 void Dataset::setState(DatasetState state) {
     if (state_ == state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Field.h"
+#include "dataset/RowStore.h"
 
 #include <QString>
 #include <QVariant>
@@ -118,8 +119,8 @@ protected:
 
     void defineFields(const std::vector<FieldDef>& defs);
     void changeFieldType(int index, FieldType type);
-    void reserveRows(size_t rows) { rows_.reserve(rows * fields_.size()); }
-    void appendRow(std::vector<QVariant>& values); // while opening; moves the values out
+    // Rows are appended here while opening: beginRow, then one value per field.
+    RowStore& rowStore() { return store_; }
     std::vector<QVariant> currentRowValues() const;
     void replaceCurrentRow(const std::vector<QVariant>& values); // after a re-read
     void notify(DataEvent event);
@@ -137,8 +138,8 @@ private:
     void checkBrowse(const char* operation) const;
 
     std::vector<std::unique_ptr<Field>> fields_;
-    std::vector<QVariant> rows_; // row-major, fields_.size() values per row
-    int rowCount_ = 0;
+    std::vector<QVariant> rowValues(int row) const;
+    RowStore store_;
     std::vector<int> visible_;  // rows that pass the filter, in order
     int cursor_ = 0;
     bool eof_ = true;

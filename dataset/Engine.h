@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/FieldType.h"
+#include "dataset/RowStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ public:
     virtual FieldType valueType(int column) const = 0;
     // The current row's value converted to `type`.
     virtual QVariant value(int column, FieldType type) const = 0;
+    // The current row's value in its raw form, for datasets that store rows compactly.
+    virtual void readCell(int column, CellSink& sink) const { sink.variant(value(column, FieldType::Unknown)); }
 };
 
 struct ConnectionSettings {

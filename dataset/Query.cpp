@@ -98,34 +98,32 @@ void Query::doOpen() {
 
     const int columns = statement.columnCount();
     std::vector<FieldDef> defs;
-    std::vector<FieldType> types;
     std::vector<int> undecided;
     defs.reserve(size_t(columns));
     for (int column = 0; column < columns; ++column) {
         const FieldType type = statement.declaredType(column);
         defs.push_back(FieldDef{statement.columnName(column), type, 0, false});
-        types.push_back(type);
         if (type == FieldType::Unknown)
             undecided.push_back(column);
     }
     defineFields(defs);
 
-    std::vector<QVariant> row(static_cast<size_t>(columns));
+    RowStore& store = rowStore();
     while (statement.next()) {
-        // Expressions declare no type: the first value that is not null decides it.
+        // Expressions declare no type: the first value that is not null decides it. Rows are
+        // stored raw, so rows read before the decision need no conversion.
         for (auto it = undecided.begin(); it != undecided.end();) {
             const FieldType type = statement.valueType(*it);
             if (type == FieldType::Unknown) {
                 ++it;
                 continue;
             }
-            types[size_t(*it)] = type;
             changeFieldType(*it, type);
             it = undecided.erase(it);
         }
+        store.beginRow();
         for (int column = 0; column < columns; ++column)
-            row[size_t(column)] = statement.value(column, types[size_t(column)]);
-        appendRow(row);
+            statement.readCell(column, store);
     }
     for (int column : undecided)
         changeFieldType(column, FieldType::String);

@@ -213,4 +213,28 @@ QVariant SqliteStatement::value(int column, FieldType type) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(s, column));
 }
 
+void SqliteStatement::readCell(int column, dataset::CellSink& sink) const {
+    sqlite3_stmt* s = stmt_;
+    switch (sqlite3_column_type(s, column)) {
+    case SQLITE_INTEGER:
+        sink.integer(sqlite3_column_int64(s, column));
+        break;
+    case SQLITE_FLOAT:
+        sink.real(sqlite3_column_double(s, column));
+        break;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        sink.text(text, sqlite3_column_bytes(s, column));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
+        sink.blob(bytes, sqlite3_column_bytes(s, column));
+        break;
+    }
+    default:
+        sink.null();
+    }
+}
+
 } // namespace erp::sqlite

@@ -217,3 +217,9 @@ TEST(RewriteOracleSql, KeepsEveryBranchOfALongUnion) {
     EXPECT_EQ(rewriteOracleSql(oracle).sql.toStdString(), sqlite.toStdString());
     EXPECT_EQ(units(oracle), "VELDO_VEN.PKG_PRODUTO.PPL_COMPOSICAO");
 }
+
+TEST(SqlRewriterDivision, DivisionsAreDecimalAsOnOracle) {
+    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select (a - b) / c, d/e from t").sql,
+              "select (a - b) * 1.0 / c, d* 1.0 /e from t");
+    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select '1/2' /* a/b */ from t").sql, "select '1/2' /* a/b */ from t");
+}

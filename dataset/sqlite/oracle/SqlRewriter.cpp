@@ -159,6 +159,7 @@ public:
         } else {
             statement();
         }
+        decimalDivisions();
         return {applyEdits(), units_, command};
     }
 
@@ -211,6 +212,15 @@ private:
     }
 
     // ---- statements
+
+    // Oracle's NUMBER divides in decimals; SQLite divides two integers as integers (a whole
+    // amount such as 21000.00 is stored as an integer), so every division is made real.
+    void decimalDivisions() {
+        for (int i = 0; i < n_; ++i) {
+            if (tok(i).isOperator(u"/"))
+                replace(tok(i).offset, tok(i).end(), QStringLiteral("* 1.0 /"));
+        }
+    }
 
     void statement() {
         createIndex_ =
