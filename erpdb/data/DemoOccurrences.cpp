@@ -42,7 +42,7 @@ void occurrences(sqlite3* db) {
 
     Inserter occurrence(db, "VELDO_MAT.NOTA_ENTRADA_OCORRENCIA",
                         {"ID_NOTA_ENTRADA_OCORRENCIA", "SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "SITUACAO",
-                         "USUARIO_CRIACAO", "DATA_CRIACAO", "USUARIO_FECHAMENTO", "DATA_FECHAMENTO"});
+                         "USUARIO_REGISTRO", "DATA_REGISTRO", "USUARIO_FECHAMENTO", "DATA_FECHAMENTO"});
     occurrence.row({1, 1001, 2026, 101, "P", "ROBERTO.SILVA", "2026-11-20 10:15:00", nullptr, nullptr});
     occurrence.row({2, 1002, 2026, 102, "P", "ROBERTO.SILVA", "2026-11-24 14:40:00", nullptr, nullptr});
     occurrence.row({3, 1003, 2026, 103, "A", "ROBERTO.SILVA", "2026-11-26 09:05:00", buyer, "2026-11-27 10:30:00"});

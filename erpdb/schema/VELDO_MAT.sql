@@ -320,8 +320,10 @@ CREATE TABLE NOTA_ENTRADA_OCORRENCIA (
     ANO_ORDEM_COMPRA            NUMBER(10),
     NUMERO_ORDEM_COMPRA         NUMBER(10),
     SITUACAO                    CHAR(1)      NOT NULL DEFAULT 'P',
-    USUARIO_CRIACAO             VARCHAR2(30),
-    DATA_CRIACAO                DATE,
+    -- who recorded the divergence and when; named apart from the invoice's own creation
+    -- columns, which the console lists beside every column of the occurrence
+    USUARIO_REGISTRO            VARCHAR2(30),
+    DATA_REGISTRO               DATE,
     USUARIO_FECHAMENTO          VARCHAR2(30),
     DATA_FECHAMENTO             DATE
 );

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct sqlite3;
@@ -14,6 +15,7 @@ enum class UnitKind { Function, Procedure, TableFunction };
 struct StoredUnit {
     QString name; // canonical Oracle name, upper case: "VELDO_MAT.PKG_ORDEM_COMPRA.VALOR_UNITARIO_ATUALIZADO"
     UnitKind kind;
+    QStringList arguments; // parameter names in call order; empty for parameterless units
 };
 
 // Every stored unit the embedded database implements.

@@ -21,7 +21,7 @@ protected:
 
     void SetUp() override {
         db.exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA "
-                "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO, USUARIO_CRIACAO, DATA_CRIACAO) VALUES "
+                "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO, USUARIO_REGISTRO, DATA_REGISTRO) VALUES "
                 "(1, 10, 'P', 'ANA', '2024-03-05 10:00:00'), (2, 11, 'P', 'BETO', '2024-03-06 11:30:00'), "
                 "(3, 12, 'R', 'CAIO', NULL)");
         db.connect(connection);
@@ -63,9 +63,9 @@ TEST_F(QueryOnOccurrences, FieldsHaveTheirTablesTypesAndAnyLetterCase) {
     query.open();
     EXPECT_EQ(query.fieldByName("id_nota_entrada_ocorrencia").type(), FieldType::Double);
     EXPECT_EQ(query.fieldByName("SITUACAO").type(), FieldType::String);
-    EXPECT_EQ(query.fieldByName("DATA_CRIACAO").type(), FieldType::DateTime);
+    EXPECT_EQ(query.fieldByName("DATA_REGISTRO").type(), FieldType::DateTime);
     EXPECT_EQ(query.fieldByName("DOBRO").type(), FieldType::Double);
-    EXPECT_EQ(query.fieldByName("DATA_CRIACAO").asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    EXPECT_EQ(query.fieldByName("DATA_REGISTRO").asDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
     EXPECT_EQ(query.fieldByName("DOBRO").asFloat(), 20.0);
     EXPECT_THROW(query.fieldByName("NAO_EXISTE"), DatabaseError);
 }
@@ -77,7 +77,7 @@ TEST_F(QueryOnOccurrences, CursorLocateAndFilter) {
     query.open();
     EXPECT_EQ(query.recNo(), 1);
     query.next();
-    EXPECT_EQ(query.fieldByName("USUARIO_CRIACAO").asString(), "BETO");
+    EXPECT_EQ(query.fieldByName("USUARIO_REGISTRO").asString(), "BETO");
     query.next();
     EXPECT_TRUE(query.eof());
     EXPECT_EQ(query.recNo(), 2);
@@ -86,13 +86,13 @@ TEST_F(QueryOnOccurrences, CursorLocateAndFilter) {
     EXPECT_EQ(query.recNo(), 1);
     EXPECT_FALSE(query.locate("SEQUENCIAL_NOTA_ENTRADA", 99.0));
     EXPECT_EQ(query.recNo(), 1); // a failed locate leaves the cursor where it was
-    EXPECT_TRUE(query.locate("usuario_criacao", "be", {true, true}));
+    EXPECT_TRUE(query.locate("usuario_registro", "be", {true, true}));
     EXPECT_EQ(query.recNo(), 2);
 
     query.setFilter("ID_NOTA_ENTRADA_OCORRENCIA = 2");
     query.setFiltered(true);
     EXPECT_EQ(query.recordCount(), 1);
-    EXPECT_EQ(query.fieldByName("USUARIO_CRIACAO").asString(), "BETO");
+    EXPECT_EQ(query.fieldByName("USUARIO_REGISTRO").asString(), "BETO");
     query.setFiltered(false);
     EXPECT_EQ(query.recordCount(), 2);
     EXPECT_GT(scrolls, 3);
@@ -104,13 +104,13 @@ TEST_F(QueryOnOccurrences, CachedChangesWriteOnlyChangedWrittenColumnsByKey) {
     query.open();
     query.setKeyFields({"ID_NOTA_ENTRADA_OCORRENCIA"});
     query.fieldByName("DOBRO").writeRoles().inUpdate = false; // not a column of the table
-    query.fieldByName("USUARIO_CRIACAO").writeRoles().inUpdate = false;
+    query.fieldByName("USUARIO_REGISTRO").writeRoles().inUpdate = false;
 
     query.edit();
     query.fieldByName("SITUACAO").setValue("R");
     query.fieldByName("USUARIO_FECHAMENTO").setValue("COMPRADOR");
     query.fieldByName("DATA_FECHAMENTO").setValue(QDateTime(QDate(2024, 4, 1), QTime(9, 15, 30)));
-    query.fieldByName("USUARIO_CRIACAO").setValue("OUTRO");
+    query.fieldByName("USUARIO_REGISTRO").setValue("OUTRO");
     query.fieldByName("DOBRO").setValue(999);
     query.post();
     EXPECT_TRUE(query.updatesPending());
@@ -121,7 +121,7 @@ TEST_F(QueryOnOccurrences, CachedChangesWriteOnlyChangedWrittenColumnsByKey) {
     EXPECT_EQ(stored("SITUACAO", 1), "R");
     EXPECT_EQ(stored("USUARIO_FECHAMENTO", 1), "COMPRADOR");
     EXPECT_EQ(stored("DATA_FECHAMENTO", 1), "01/04/2024 09:15:30");
-    EXPECT_EQ(stored("USUARIO_CRIACAO", 1), "ANA");
+    EXPECT_EQ(stored("USUARIO_REGISTRO", 1), "ANA");
     EXPECT_EQ(stored("SITUACAO", 2), "P");
 }
 

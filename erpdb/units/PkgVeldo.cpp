@@ -1,0 +1,48 @@
+// VELDO.SET_NLS_PARAMETERS and package VELDO.PKG_VELDO: the per-connection settings every
+// ERP session starts with.
+
+#include "erpdb/Session.h"
+#include "erpdb/units/Packages.h"
+
+namespace erp::erpdb::units {
+
+namespace {
+
+Session& sessionOf(CallContext& call) {
+    if (!call.session)
+        raise(-20000, QStringLiteral("Sessão do banco de dados não inicializada."));
+    return *call.session;
+}
+
+Result setNlsParameters(CallContext& call, const Arguments&) {
+    // The embedded engine always speaks the ERP's formats; what matters is that the session
+    // went through the same preparation as on the server.
+    sessionOf(call).nlsParametersSet = true;
+    return Result::null();
+}
+
+Result setEmpresa(CallContext& call, const Arguments& args) {
+    // Any company code is accepted, 0 included: a connection without a default company
+    // starts on company 0 and the user picks one afterwards.
+    sessionOf(call).company = args.number(0, "código da empresa").value_or(0);
+    return Result::null();
+}
+
+Result getEmpresa(CallContext& call, const Arguments&) {
+    return Result::of(sessionOf(call).company);
+}
+
+} // namespace
+
+std::vector<UnitDefinition> veldoUnits() {
+    return {
+        {{QStringLiteral("VELDO.SET_NLS_PARAMETERS"), UnitKind::Procedure, {}}, setNlsParameters},
+        {{QStringLiteral("VELDO.PKG_VELDO.SET_EMPRESA"),
+          UnitKind::Procedure,
+          {QStringLiteral("CODIGO_EMPRESA")}},
+         setEmpresa},
+        {{QStringLiteral("VELDO.PKG_VELDO.GET_EMPRESA"), UnitKind::Function, {}}, getEmpresa},
+    };
+}
+
+} // namespace erp::erpdb::units

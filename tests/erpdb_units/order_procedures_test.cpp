@@ -1,0 +1,372 @@
+// The occurrence package's procedures on a purchase order: each change, the checks, calling
+// twice, the caller's transaction, history lines and the exact undo.
+
+#include "tests/erpdb_units/UnitsDatabase.h"
+
+#include <QSysInfo>
+
+#include <sstream>
+
+using erp::erpdb::testing::UnitsDatabase;
+
+namespace {
+
+// Order 2024/15 and invoice 100 disagree on every point the procedures correct: material 11
+// ordered but not invoiced, 13 invoiced but not ordered, 10 with another quantity, 12 with
+// another price (and a price adjustment), and other payment terms. Order 2024/16 is settled
+// and belongs to occurrence 8 of invoice 200; occurrence 9 is a second one of 2024/15.
+const char* const kFixture = R"sql(
+    INSERT INTO VELDO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_UNIDADE_MEDIDA) VALUES
+        (10, 'PARAFUSO', 'UN'), (11, 'PORCA', 'UN'), (12, 'ARRUELA', 'UN'), (13, 'REBITE', 'UN');
+    INSERT INTO VELDO_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, CODIGO_FORNECEDOR,
+        DATA_EMISSAO, PREVISAO_ENTREGA, VALOR_TOTAL, CODIGO_INDICE, USUARIO_CRIACAO, DATA_CRIACAO, DATA_BAIXA) VALUES
+        (2024, 15, 1, 1, '2024-02-20 00:00:00', '2024-03-10 00:00:00', 250.0, 1, 'ANA', '2024-02-20 09:15:00', NULL),
+        (2024, 16, 1, 1, '2024-01-05 00:00:00', NULL, 40, 1, 'ANA', '2024-01-05 10:00:00', '2024-02-01 00:00:00');
+    INSERT INTO VELDO_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, SEQUENCIA, CODIGO_MATERIAL,
+        QUANTIDADE, CODIGO_UNIDADE_MEDIDA, VALOR_UNITARIO, VALOR_TOTAL, FRETE, USUARIO_INCLUSAO, DATA_INCLUSAO) VALUES
+        (1, 2024, 15, 1, 10, 10.0, 'UN', 10.0, 100.0, NULL, 'ANA', '2024-02-20 09:15:00'),
+        (2, 2024, 15, 2, 11, 5, 'UN', 20, 100, 0, 'ANA', '2024-02-20 09:15:00'),
+        (3, 2024, 15, 3, 12, 5, 'UN', 10.25, 51.25, NULL, 'ANA', '2024-02-20 09:15:00'),
+        (4, 2024, 16, 1, 11, 2, 'UN', 20, 40, NULL, 'ANA', '2024-01-05 10:00:00');
+    UPDATE VELDO_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 251.25 WHERE NUMERO_ORDEM_COMPRA = 15;
+    INSERT INTO VELDO_MAT.ITEM_COMPRA_REAJUSTE (ID_ITEM_COMPRA_REAJUSTE, ID_ITEM_COMPRA, DATA_REAJUSTE, VALOR_UNITARIO,
+        MOTIVO) VALUES (1, 3, '2024-01-15 00:00:00', 10, 'TABELA');
+    INSERT INTO VELDO_MAT.ORDEM_COMPRA_PARCELA VALUES
+        (2024, 15, 1, 30, '2024-04-09 00:00:00', 125.63), (2024, 15, 2, 60, '2024-05-09 00:00:00', 125.62);
+    INSERT INTO VELDO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, SERIE,
+        SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_EMISSAO, VALOR_TOTAL, SITUACAO) VALUES
+        (100, 1, 5001, '1', 1, 1, '2024-03-01 00:00:00', 208, 'O'),
+        (200, 1, 5002, '1', 1, 1, '2024-01-20 00:00:00', 40, 'O');
+    INSERT INTO VELDO_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE,
+        CODIGO_UNIDADE_MEDIDA, UNIDADE_ENTRADA, QUANTIDADE_CONVERSAO, VALOR_UNITARIO, VALOR_TOTAL, DESCONTO_NOTA,
+        VALOR_IPI) VALUES
+        (1, 100, 10, 12, 'UN', 'UN', 12, 10, 120, 0, NULL),
+        (2, 100, 12, 5, 'UN', 'UN', 5, 11, 55, 0, NULL),
+        (3, 100, 13, 4, 'UN', 'CX', 0, 8, 32, 2, 3),
+        (4, 200, 11, 2, 'UN', 'UN', 2, 20, 40, 0, NULL);
+    INSERT INTO VELDO_MAT.ORDEM_COMPRA_ENTREGUE VALUES (100, 2024, 15), (200, 2024, 16);
+    INSERT INTO VELDO_FIN.TITULO_PAGAR (ID_TITULO_PAGAR, CODIGO_EMPRESA, SEQUENCIAL_NOTA_ENTRADA, PARCELA,
+        DATA_VENCIMENTO, VALOR) VALUES
+        (1, 1, 100, 1, '2024-04-01 00:00:00', 104), (2, 1, 100, 2, '2024-05-01 00:00:00', 104);
+    INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA,
+        ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, SITUACAO) VALUES
+        (7, 100, 2024, 15, 'P'), (8, 200, 2024, 16, 'P'), (9, 100, 2024, 15, 'P'), (10, 100, NULL, NULL, 'P');
+)sql";
+
+const char* const kPackage = "VELDO_MAT__PKG_NOTA_ENTRADA_OCORR_ITEM__";
+
+std::string call(const std::string& procedure, const std::string& arguments) {
+    return "SELECT " + std::string(kPackage) + procedure + "(" + arguments + ")";
+}
+
+const std::vector<std::string> kOrderTables = {"VELDO_MAT.ORDEM_COMPRA", "VELDO_MAT.ITEM_COMPRA",
+                                               "VELDO_MAT.ITEM_COMPRA_REAJUSTE",
+                                               "VELDO_MAT.ORDEM_COMPRA_PARCELA"};
+
+std::vector<std::string> orderState(UnitsDatabase& db) {
+    std::vector<std::string> all;
+    for (const std::string& table : kOrderTables) {
+        all.push_back("-- " + table);
+        for (const std::string& row : db.dump(table))
+            all.push_back(row);
+    }
+    return all;
+}
+
+class OrderProcedures : public ::testing::Test {
+protected:
+    void SetUp() override { db.exec(kFixture); }
+
+    std::string items() {
+        const auto rows = db.rows(
+            "SELECT CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL FROM VELDO_MAT.ITEM_COMPRA"
+            " WHERE NUMERO_ORDEM_COMPRA = 15 ORDER BY CODIGO_MATERIAL");
+        std::string out;
+        for (const auto& r : rows)
+            out += r + ";";
+        return out;
+    }
+    std::string orderTotal() {
+        return db.scalar("SELECT VALOR_TOTAL FROM VELDO_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 15");
+    }
+    std::string parcels() {
+        std::string out;
+        for (const auto& r :
+             db.rows("SELECT NUMERO_PARCELA, DIAS, DATA_VENCIMENTO, VALOR FROM VELDO_MAT.ORDEM_COMPRA_PARCELA"
+                     " WHERE NUMERO_ORDEM_COMPRA = 15 ORDER BY NUMERO_PARCELA"))
+            out += r + ";";
+        return out;
+    }
+    std::vector<std::string> history() {
+        return db.rows(
+            "SELECT DESCRICAO FROM VELDO_MAT.ORDEM_COMPRA_HISTORICO ORDER BY ID_ORDEM_COMPRA_HISTORICO");
+    }
+
+    UnitsDatabase db;
+};
+
+} // namespace
+
+TEST_F(OrderProcedures, RemovesTheItemsMissingFromTheInvoice) {
+    db.exec(call("EXCLUIR_ITEM_FALTANTE_OC", "2024.0, 15.0, 7.0, 100.0"));
+    EXPECT_EQ(items(), "10|10|10|100;12|5|10.25|51.25;");
+    EXPECT_EQ(orderTotal(), "151.25");
+    // The installments keep their shares of the new total.
+    EXPECT_EQ(parcels(), "1|30|2024-04-09 00:00:00|75.63;2|60|2024-05-09 00:00:00|75.62;");
+    ASSERT_EQ(history().size(), 1u);
+    EXPECT_EQ(history()[0],
+              "Item excluído da Ordem de Compra 2024/15 pela ocorrência 7: material 11 - PORCA, "
+              "quantidade 5, valor unitário 20.");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.ITEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 16"), "1");
+}
+
+TEST_F(OrderProcedures, AddsTheInvoicedMaterialsTheOrderLacks) {
+    db.exec(call("INCLUIR_ITEM_NAO_SOLICITADO_OC", "2024, 15, 7, 100"));
+    // Material 13 has no converted quantity: the invoiced one counts; the price is net of
+    // the item's discount, the item keeps the invoice's total, discount and IPI.
+    EXPECT_EQ(db.scalar("SELECT ID_ITEM_COMPRA, SEQUENCIA, QUANTIDADE, CODIGO_UNIDADE_MEDIDA, "
+                        "VALOR_UNITARIO, VALOR_TOTAL,"
+                        " DESCONTO_VALOR, VALOR_IPI, USUARIO_INCLUSAO FROM VELDO_MAT.ITEM_COMPRA WHERE "
+                        "CODIGO_MATERIAL = 13"),
+              "5|4|4|CX|7.5|32|2|3|COMPRADOR");
+    EXPECT_EQ(orderTotal(), "284.25");
+    EXPECT_EQ(
+        db.scalar("SELECT ULTIMO_VALOR FROM VELDO.SEQUENCIAS WHERE NOME_SEQUENCIA = 'VELDO_MAT.ITEM_COMPRA'"),
+        "5");
+}
+
+TEST_F(OrderProcedures, CorrectsQuantitiesOrUnitPricesFromTheInvoice) {
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"));
+    EXPECT_EQ(items(), "10|12|10|120;11|5|20|100;12|5|10.25|51.25;");
+    EXPECT_EQ(orderTotal(), "271.25");
+
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'valor', 7"));
+    EXPECT_EQ(items(), "10|12|10|120;11|5|20|100;12|5|11|55;");
+    // Item 12 was priced by an adjustment: the correction is its newest one.
+    EXPECT_EQ(db.scalar("SELECT VELDO_MAT__PKG_ORDEM_COMPRA__VALOR_UNITARIO_ATUALIZADO(3)"), "11");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.ITEM_COMPRA_REAJUSTE WHERE ID_ITEM_COMPRA = 3"), "2");
+    EXPECT_EQ(orderTotal(), "275");
+    EXPECT_EQ(history().back(),
+              "Valor unitário do item 3 (material 12 - ARRUELA) corrigido de 10 para 11 pela ocorrência 7.");
+}
+
+TEST_F(OrderProcedures, CorrectedPriceIsWrittenInTheOrdersPriceIndex) {
+    db.exec("INSERT INTO VELDO_FIN.INDICE_VALOR VALUES (2, '2024-02-28 00:00:00', 2.5);"
+            "UPDATE VELDO_MAT.ORDEM_COMPRA SET CODIGO_INDICE = 2 WHERE NUMERO_ORDEM_COMPRA = 15");
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'VALOR', 7"));
+    EXPECT_EQ(db.scalar("SELECT VALOR_UNITARIO FROM VELDO_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 3"), "4.4");
+}
+
+TEST_F(OrderProcedures, PaymentTermsFollowTheInvoiceFromTheDeliveryForecast) {
+    db.exec(call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, '2024-03-10 00:00:00'"));
+    EXPECT_EQ(parcels(), "1|22|2024-04-01 00:00:00|125.63;2|52|2024-05-01 00:00:00|125.62;");
+    EXPECT_EQ(history().back(),
+              "Prazo de pagamento da Ordem de Compra 2024/15 alterado para 22/52 a partir da "
+              "previsão de entrega 10/03/2024 (ocorrência 9).");
+    EXPECT_NE(db.error(call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, NULL"))
+                  .find("ORA-20004: Previsão de entrega"),
+              std::string::npos);
+}
+
+TEST_F(OrderProcedures, CallingTwiceFindsNothingLeftToDo) {
+    const std::string calls[] = {
+        call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100"),
+        call("INCLUIR_ITEM_NAO_SOLICITADO_OC", "2024, 15, 7, 100"),
+        call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"),
+        call("CORRIGIR_ITEM_OC", "2024, 15, 'VALOR', 7"),
+        call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, '2024-03-10 00:00:00'"),
+    };
+    for (const std::string& sql : calls) {
+        db.exec(sql);
+        const auto state = orderState(db);
+        const auto lines = history().size();
+        EXPECT_EQ(db.error(sql), "") << sql;
+        EXPECT_EQ(orderState(db), state) << sql;
+        EXPECT_EQ(history().size(), lines) << sql;
+    }
+}
+
+TEST_F(OrderProcedures, RefusesWhatItCannotDo) {
+    const struct {
+        std::string sql;
+        const char* message;
+    } cases[] = {
+        {call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 99, 7, 100"),
+         "ORA-20001: Ordem de compra 2024/99 não encontrada."},
+        {call("INCLUIR_ITEM_NAO_SOLICITADO_OC", "2024, 15, 70, 100"),
+         "ORA-20001: Ocorrência 70 não encontrada."},
+        {call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 8"),
+         "ORA-20002: A ocorrência 8 não pertence à Ordem de Compra 2024/15."},
+        {call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 200"),
+         "ORA-20002: A ocorrência 7 não é da nota de entrada 200."},
+        {call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 200, '2024-03-10'"),
+         "ORA-20002: A nota de entrada 200 não tem ocorrência da Ordem de Compra 2024/15."},
+        {call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 16, 8, 200"),
+         "ORA-20003: Ordem de compra 2024/16 baixada em 01/02/2024; não pode ser alterada."},
+        {call("CORRIGIR_ITEM_OC", "2024, 15, 'PRECO', 7"),
+         "ORA-20004: Tipo de correção inválido: \"PRECO\"; use QUANTIDADE ou VALOR."},
+        {call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, 'amanhã'"),
+         "ORA-20004: Previsão de entrega da Ordem de Compra 2024/15 não informada ou inválida; não é "
+         "possível gerar "
+         "as parcelas de pagamento."},
+        {call("EXCLUIR_ITEM_FALTANTE_OC", "2024, NULL, 7, 100"),
+         "ORA-20004: número da ordem de compra não informado."},
+        {call("INSERE_ITEM_OCORRENCIA_LOG", "200, 7, 'texto'"),
+         "ORA-20002: A ocorrência 7 não é da nota de entrada 200."},
+        {call("DESFAZER_ALTERACOES_OC", "70"), "ORA-20001: Ocorrência 70 não encontrada."},
+    };
+    const auto before = orderState(db);
+    for (const auto& c : cases)
+        EXPECT_EQ(db.error(c.sql), c.message) << c.sql;
+    EXPECT_EQ(orderState(db), before);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA"), "0");
+}
+
+TEST_F(OrderProcedures, ResolveThenUndoRestoresTheOrderExactly) {
+    const auto before = orderState(db);
+    const std::string resolve[] = {
+        call("GERA_HISTORICO_ALTERACOES_OC", "7"),
+        call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100"),
+        call("INCLUIR_ITEM_NAO_SOLICITADO_OC", "2024, 15, 7, 100"),
+        call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"),
+        call("CORRIGIR_ITEM_OC", "2024, 15, 'VALOR', 7"),
+        // Handed the invoice only, it works for occurrence 7, whose resolution is under way,
+        // not for 9, the invoice's other open occurrence of the order.
+        call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, '2024-03-10 00:00:00'"),
+    };
+    db.exec("BEGIN");
+    for (const std::string& sql : resolve)
+        db.exec(sql);
+    db.exec("COMMIT");
+    ASSERT_NE(orderState(db), before);
+
+    db.exec(call("DESFAZER_ALTERACOES_OC", "7"));
+    EXPECT_EQ(orderState(db), before);
+    for (const char* image : {"OC_IMAGEM_OCORRENCIA", "OC_IMAGEM_ORDEM_COMPRA", "OC_IMAGEM_ITEM_COMPRA",
+                              "OC_IMAGEM_ITEM_COMPRA_REAJUSTE", "OC_IMAGEM_ORDEM_COMPRA_PARCELA"})
+        EXPECT_EQ(db.scalar(std::string("SELECT COUNT(*) FROM VELDO_MAT.") + image), "0") << image;
+    EXPECT_EQ(db.scalar("SELECT SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_ENTRADA_OCORRENCIA, DESCRICAO"
+                        " FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG"),
+              "100|7|Desfeitas as alterações da Ordem de Compra 2024/15.");
+
+    // Nothing left to undo is no error and writes nothing.
+    EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", "7")), "");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG"), "1");
+    EXPECT_EQ(orderState(db), before);
+}
+
+TEST_F(OrderProcedures, UndoOfAnOlderOccurrenceWaitsForTheLaterOne) {
+    const auto before = orderState(db);
+    db.exec(call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100"));
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 9"));
+    EXPECT_EQ(
+        db.error(call("DESFAZER_ALTERACOES_OC", "7")),
+        "ORA-20005: A Ordem de Compra 2024/15 foi alterada depois pela ocorrência 9; desfaça primeiro as "
+        "alterações daquela ocorrência.");
+    db.exec(call("DESFAZER_ALTERACOES_OC", "9"));
+    db.exec(call("DESFAZER_ALTERACOES_OC", "7"));
+    EXPECT_EQ(orderState(db), before);
+}
+
+TEST_F(OrderProcedures, UndoRefusesAnOrderSettledSinceTheChanges) {
+    db.exec(call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100"));
+    db.exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET DATA_BAIXA = '2024-04-02 00:00:00' WHERE NUMERO_ORDEM_COMPRA "
+            "= 15");
+    EXPECT_EQ(
+        db.error(call("DESFAZER_ALTERACOES_OC", "7")),
+        "ORA-20003: Ordem de compra 2024/15 baixada em 02/04/2024; as alterações não podem ser desfeitas.");
+}
+
+TEST_F(OrderProcedures, EverythingBelongsToTheCallersTransaction) {
+    const auto before = orderState(db);
+    db.exec("BEGIN");
+    db.exec(call("GERA_HISTORICO_ALTERACOES_OC", "7"));
+    db.exec(call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100"));
+    db.exec(call("INSERE_ITEM_OCORRENCIA_LOG", "100, 7, 'Marcado para \"Recusar Nota\"'"));
+    // A failing call undoes only itself; the caller still decides about the rest.
+    EXPECT_NE(db.error(call("CORRIGIR_ITEM_OC", "2024, 15, 'X', 7")), "");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.ITEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 15"), "2");
+    db.exec("ROLLBACK");
+    EXPECT_EQ(orderState(db), before);
+    for (const char* table : {"OC_IMAGEM_OCORRENCIA", "ORDEM_COMPRA_HISTORICO", "NOTA_ENTRADA_OCORR_LOG"})
+        EXPECT_EQ(db.scalar(std::string("SELECT COUNT(*) FROM VELDO_MAT.") + table), "0") << table;
+}
+
+TEST_F(OrderProcedures, AFailureHalfwayLeavesNothingBehind) {
+    const auto before = orderState(db);
+    db.exec("CREATE TEMP TRIGGER refuse_total BEFORE UPDATE OF VALOR_TOTAL ON VELDO_MAT.ORDEM_COMPRA"
+            " BEGIN SELECT RAISE(ABORT, 'total bloqueado'); END");
+    EXPECT_EQ(db.error(call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100")), "total bloqueado");
+    EXPECT_EQ(orderState(db), before);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_IMAGEM_ITEM_COMPRA"), "0");
+    EXPECT_EQ(history().size(), 0u);
+}
+
+TEST_F(OrderProcedures, HistoryLinesOfTheOccurrenceLog) {
+    db.exec(call("INSERE_ITEM_OCORRENCIA_LOG", "100.0, 7.0, 'Marcado para \"Aceitar Entrega Parcial\"'"));
+    const auto row =
+        db.scalar("SELECT ID_NOTA_ENTRADA_OCORR_LOG, SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_ENTRADA_OCORRENCIA,"
+                  " USUARIO, NOME_TERMINAL, DESCRICAO, DATA GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]"
+                  " [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG");
+    EXPECT_EQ(row, "1|100|7|COMPRADOR|" + QSysInfo::machineHostName().toStdString() +
+                       "|Marcado para \"Aceitar Entrega Parcial\"|1");
+    EXPECT_EQ(db.error(call("INSERE_ITEM_OCORRENCIA_LOG", "100, 7, '  '")),
+              "ORA-20004: Texto do histórico não informado.");
+}
+
+TEST_F(OrderProcedures, ReviewKeepsTheImageAndRecordsTheDifferences) {
+    db.exec(call("GERA_HISTORICO_ALTERACOES_OC", "7"));
+    EXPECT_EQ(
+        db.scalar("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, USUARIO FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA"
+                  " WHERE ID_NOTA_ENTRADA_OCORRENCIA = 7"),
+        "2024|15|COMPRADOR");
+    EXPECT_EQ(history(),
+              (std::vector<std::string>{
+                  "Ordem de Compra 2024/15 antes da resolução da ocorrência 7: 3 itens, valor total 251,25, "
+                  "prazo de pagamento 30/60.",
+                  "Material 11 - PORCA consta na Ordem de Compra (quantidade 5) e não na nota de entrada.",
+                  "Material 10 - PARAFUSO: quantidade 10 na Ordem de Compra e 12 na nota de entrada.",
+                  "Material 12 - ARRUELA: valor unitário 10 na Ordem de Compra e 11 na nota de entrada.",
+                  "Material 13 - REBITE consta na nota de entrada (quantidade 4) e não na Ordem de Compra.",
+                  "Prazo de pagamento 30/60 na Ordem de Compra e 22/52 na nota de entrada.",
+              }));
+    // An occurrence without an order has nothing to review.
+    EXPECT_EQ(db.error(call("GERA_HISTORICO_ALTERACOES_OC", "10")), "");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA"), "1");
+}
+
+TEST(OrderProceduresOnDemoData, ResolvingAndUndoingEveryOccurrenceRestoresTheOrders) {
+    UnitsDatabase db(erp::erpdb::CreateOptions::Content::Demo);
+    const auto occurrences = db.rows(
+        "SELECT o.ID_NOTA_ENTRADA_OCORRENCIA, o.SEQUENCIAL_NOTA_ENTRADA, o.ANO_ORDEM_COMPRA, "
+        "o.NUMERO_ORDEM_COMPRA,"
+        "       quote(oc.PREVISAO_ENTREGA)"
+        "  FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA o"
+        "  JOIN VELDO_MAT.ORDEM_COMPRA oc"
+        "    ON oc.ANO_ORDEM_COMPRA = o.ANO_ORDEM_COMPRA AND oc.NUMERO_ORDEM_COMPRA = o.NUMERO_ORDEM_COMPRA");
+    ASSERT_FALSE(occurrences.empty());
+    int changed = 0;
+    for (const std::string& row : occurrences) {
+        std::vector<std::string> key;
+        std::stringstream fields(row);
+        for (std::string part; std::getline(fields, part, '|');)
+            key.push_back(part);
+        const std::string& id = key[0];
+        const std::string order = key[2] + ", " + key[3];
+        const auto before = orderState(db);
+        // Some calls may refuse (a settled order, an invoice without terms); the undo must
+        // still give back exactly what was there.
+        db.exec("BEGIN");
+        db.error(call("GERA_HISTORICO_ALTERACOES_OC", id));
+        db.error(call("EXCLUIR_ITEM_FALTANTE_OC", order + ", " + id + ", " + key[1]));
+        db.error(call("INCLUIR_ITEM_NAO_SOLICITADO_OC", order + ", " + id + ", " + key[1]));
+        db.error(call("CORRIGIR_ITEM_OC", order + ", 'QUANTIDADE', " + id));
+        db.error(call("CORRIGIR_ITEM_OC", order + ", 'VALOR', " + id));
+        db.error(call("ALTERAR_PRAZO_PAGAMENTO_OC", order + ", " + key[1] + ", " + key[4]));
+        db.exec("COMMIT");
+        changed += orderState(db) != before;
+        EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", id)), "") << "occurrence " << id;
+        EXPECT_EQ(orderState(db), before) << "occurrence " << id;
+    }
+    EXPECT_GT(changed, 0);
+}
