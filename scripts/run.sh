@@ -24,12 +24,24 @@ if [[ ! -f "$demo/erp/SYS.db" ]]; then
   echo "Demo database created in $demo/erp"
 fi
 
-echo
-echo "Companies:"
-"$erpdb" sql "$demo/erp" "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM VELDO_FIS.EMPRESA ORDER BY CODIGO_EMPRESA"
+# The host hands the plug-in its connection settings as NAME=VALUE lines; this file plays
+# that part, readable by its owner only since it carries the user's password.
+settings="$demo/settings.txt"
+if [[ ! -f "$settings" ]]; then
+  umask 077
+  printf 'SERVER NAME=sqlite:%s\r\nUSER NAME=COMPRADOR\r\nPASSWORD=%s\r\nDEFAULT COMPANY=1\r\n' \
+    "$demo/erp" "$(cat "$demo/user-password")" > "$settings"
+fi
+export VELDO_ROLE_PASSWORD_FILE="$demo/role-password"
+
 echo
 echo "Occurrences per situation:"
 "$erpdb" sql "$demo/erp" "SELECT SITUACAO, COUNT(*) OCORRENCIAS FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA GROUP BY SITUACAO ORDER BY SITUACAO"
 echo
-echo "Occurrence items per divergence kind:"
-"$erpdb" sql "$demo/erp" "SELECT TIPO_DIVERGENCIA, COUNT(*) ITENS FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM GROUP BY TIPO_DIVERGENCIA ORDER BY TIPO_DIVERGENCIA"
+
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display found: windows are drawn off screen (set DISPLAY to see them)."
+  export QT_QPA_PLATFORM=offscreen
+fi
+
+"$build/bin/erp-host" --settings "$settings" --connect-only "$@"
