@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <QApplication>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -172,6 +174,12 @@ int main(int argc, char** argv) {
         console(0, options.modeless ? 0 : 1);
         if (failed("Ex_F_RConsoleDivergenciasCompras"))
             return 1;
+        // A modeless console lives in the host's event loop, as in the ERP itself: it runs
+        // here until the last window closes.
+        if (options.modeless && QApplication::instance()) {
+            QApplication::setQuitOnLastWindowClosed(true);
+            QApplication::exec();
+        }
     }
     libExit();
     if (*lastError()) {

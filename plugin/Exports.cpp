@@ -1,6 +1,7 @@
 #include "plugin/Exports.h"
 
 #include "connection/GlobalLibrary.h"
+#include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
 #include "plugin/Library.h"
 
@@ -53,11 +54,12 @@ ERP_EXPORT void ERP_CALL SetEmpresa(double codigo_empresa) {
     });
 }
 
-ERP_EXPORT void ERP_CALL Ex_F_RConsoleDivergenciasCompras(uintptr_t, uintptr_t) {
+ERP_EXPORT void ERP_CALL Ex_F_RConsoleDivergenciasCompras(uintptr_t, uintptr_t modal) {
     guardedEntry([&] {
         Library::ensureStarted();
         Library::requireConnected("Ex_F_RConsoleDivergenciasCompras");
-        throw erp::dataset::DatabaseError(QStringLiteral("O console de divergências ainda não faz parte desta versão."));
+        Library::ensureApplication();
+        erp::console::Ex_F_RConsoleDivergenciasCompras(erp::connection::mainConnection(), (modal & 0xFF) != 0);
     });
 }
 

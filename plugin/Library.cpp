@@ -3,6 +3,7 @@
 #include "connection/GlobalLibrary.h"
 #include "dataset/Errors.h"
 #include "erpdb/EmbeddedDatabase.h"
+#include "ui/FormBase.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -74,7 +75,9 @@ void Library::requireConnected(const char* entryPoint) {
 void Library::release() {
     if (g_state == State::Released)
         throw DatabaseError(QStringLiteral("A biblioteca já foi liberada por LibExit."));
-    // The library-wide search dialogs are released here, before Global_Library.
+    // The library-wide search dialogs are released here, before Global_Library. Consoles the
+    // host left open use its connection, so they go first as well.
+    ui::FormBase::destroyAllForms();
     delete std::exchange(connection::Global_Library, nullptr);
     delete std::exchange(g_ownApplication, nullptr);
     g_state = State::Released;

@@ -1,0 +1,334 @@
+#include "console/RConsoleDivergenciasCompras.h"
+
+#include "connection/SharedQueries.h"
+#include "console/ConsoleStatements.h"
+#include "console/WriteRoles.h"
+#include "dataset/Errors.h"
+#include "ui/Colors.h"
+#include "ui/DBLookupComboBox.h"
+#include "ui/EventGuard.h"
+#include "ui/GridView.h"
+#include "ui/MessageService.h"
+#include "ui/RadioGroup.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace erp::console {
+
+TF_RConsoleDivergenciasCompras* F_RConsoleDivergenciasCompras = nullptr;
+
+namespace {
+
+TF_RConsoleDivergenciasCompras::DetailsOpener g_detailsOpener;
+std::function<QDateTime()> g_localClock = [] { return QDateTime::currentDateTime(); };
+
+const QString kKeyField = QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA");
+
+// The columns no write ever touches: everything the joins bring besides the occurrence.
+const QStringList& columnsNeverWritten() {
+    static const QStringList names{
+        "DESCRICAO_SITUACAO",    "CODIGO_MODELO_DOCUMENTO",      "ESPECIE",
+        "SERIE",                 "DOCUMENTO",                    "DATA_EMISSAO",
+        "DATA_ENTRADA",          "CODIGO_FORNECEDOR",            "RAZAO_SOCIAL_FORNECEDOR",
+        "DESCRICAO_FORNECEDOR",  "VALOR_TOTAL",                  "USUARIO_CRIACAO",
+        "DATA_CRIACAO",          "CODIGO_EMPRESA",               "DESCRICAO_SITUACAO_NE",
+        "DESCRICAO_CONDICAO_PAGAMENTO", "JUSTIFICATIVA_BAIXA_DIVERGEN", "DATA_BAIXA_DIVERGENCIA",
+        "USUARIO_BAIXA_DIVERGENCIA", "SEQUENCIAL_CATEGORIA_ENTRADA", "DATA_EMISSAO_OC",
+        "DATA_FATURAMENTO_OC",   "PREVISAO_ENTREGA",             "CODIGO_EMPRESA_OC",
+        "ANO_NUMERO_OC",         "CODIGO_FORNECEDOR_OC",         "RAZAO_SOCIAL_FORNECEDOR_OC",
+        "DESCRICAO_FORNECEDOR_OC", "VALOR_TOTAL_OC",             "DATA_CRIACAO_OC",
+        "USUARIO_CRIACAO_OC",    "DATA_APROVADO_OC",             "USUARIO_BAIXA_OC",
+        "PRAZO_PAGAMENTO_OC",    "DATA_BAIXA_OC"};
+    return names;
+}
+
+const QString kMoneyFormat = QStringLiteral("###,###,##0.00");
+constexpr quint32 kOddRowColor = 16053492; // #F4F4F4
+
+QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setProperty("hint", hint);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: navy; font-weight: bold; padding: 4px 10px; }"));
+    bar->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+void TF_RConsoleDivergenciasCompras::setDetailsOpener(DetailsOpener opener) { g_detailsOpener = std::move(opener); }
+
+void TF_RConsoleDivergenciasCompras::setLocalClock(std::function<QDateTime()> clock) {
+    g_localClock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
+}
+
+TF_RConsoleDivergenciasCompras::TF_RConsoleDivergenciasCompras(dataset::Connection& connection)
+    : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasCompras")), Q_Empresa(connection),
+      DsQ_Empresa(new dataset::DataSource(this)), MainTable(connection), dsMainTable(new dataset::DataSource(this)) {
+    DsQ_Empresa->setObjectName(QStringLiteral("DsQ_Empresa"));
+    dsMainTable->setObjectName(QStringLiteral("dsMainTable"));
+    Q_Empresa.setSqlLines(empresaSql());
+    MainTable.setSqlLines(mainTableSql());
+    MainTable.setFetchRowSql(mainTableFetchRowSql());
+    MainTable.setUpdateTable(QStringLiteral("VELDO_MAT.NOTA_ENTRADA_OCORRENCIA"));
+    MainTable.setCachedUpdates(true);
+    MainTable.afterOpen = [this](dataset::Dataset&) { MainTableAfterOpen(); };
+    MainTable.afterPost = [this](dataset::Dataset&) { MainTableAfterPost(); };
+    DsQ_Empresa->setDataset(&Q_Empresa);
+    dsMainTable->setDataset(&MainTable);
+    buildForm();
+    FormCreate();
+}
+
+TF_RConsoleDivergenciasCompras::~TF_RConsoleDivergenciasCompras() {
+    if (F_RConsoleDivergenciasCompras == this)
+        F_RConsoleDivergenciasCompras = nullptr;
+    // The grid and the combo listen to the data sources; they go before the datasets do.
+    DsQ_Empresa->setDataset(nullptr);
+    dsMainTable->setDataset(nullptr);
+}
+
+void TF_RConsoleDivergenciasCompras::buildForm() {
+    setWindowTitle(QStringLiteral("Console Divergências Compras Suprimentos"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    resize(1119, 536);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildToolBar());
+    layout->addWidget(buildFilters());
+    buildGrid();
+    auto* gridFrame = new QWidget(this);
+    auto* gridLayout = new QVBoxLayout(gridFrame);
+    gridLayout->setContentsMargins(5, 5, 5, 5);
+    gridLayout->addWidget(grd_Ocorrencias);
+    layout->addWidget(gridFrame, 1);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QWidget* TF_RConsoleDivergenciasCompras::buildToolBar() {
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("Panel_ToolBar"));
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    strip->setPalette(palette);
+    auto* layout = new QVBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(strip);
+    bar->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
+    btnDetalhe = toolButton(bar, QStringLiteral("btnDetalhe"), QStringLiteral("&Detalhes"), QStringLiteral("Exibe detalhes"));
+    btnLocaliza =
+        toolButton(bar, QStringLiteral("btnLocaliza"), QStringLiteral("&Localiza"), QStringLiteral("Atualiza os dados"));
+    bar->addSeparator();
+    btnSair = toolButton(bar, QStringLiteral("btnSair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
+    btnSair->setToolTip(btnSair->property("hint").toString()); // the only hint the bar shows
+    layout->addWidget(bar);
+    auto* bevel = new QFrame(strip);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(bevel);
+
+    connect(btnDetalhe, &QToolButton::clicked, this, ui::guarded([this] { btnDetalheClick(); }));
+    connect(btnLocaliza, &QToolButton::clicked, this, ui::guarded([this] { btnLocalizaClick(); }));
+    connect(btnSair, &QToolButton::clicked, this, ui::guarded([this] { btnSairClick(); }));
+    return strip;
+}
+
+QWidget* TF_RConsoleDivergenciasCompras::buildFilters() {
+    auto* panel = new QWidget(this);
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(5, 5, 5, 0);
+
+    auto* empresaLabel = new QLabel(QStringLiteral("&Empresa"), panel);
+    ComboEmpresa = new ui::DBLookupComboBox(panel);
+    ComboEmpresa->setObjectName(QStringLiteral("ComboEmpresa"));
+    ComboEmpresa->setKeyField(QStringLiteral("CODIGO_EMPRESA"));
+    ComboEmpresa->setListField(QStringLiteral("RAZAO_SOCIAL"));
+    ComboEmpresa->setDropDownRows(5);
+    ComboEmpresa->setListSource(DsQ_Empresa);
+    ComboEmpresa->setFixedWidth(475);
+    empresaLabel->setBuddy(ComboEmpresa);
+
+    auto* situacaoLabel = new QLabel(QStringLiteral("&Situação"), panel);
+    rgSituacao = new ui::RadioGroup(panel);
+    rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
+    rgSituacao->setColumns(3);
+    rgSituacao->addItem(QStringLiteral("Pendentes"), QStringLiteral("P"));
+    rgSituacao->addItem(QStringLiteral("Aguardando Aprovação        "), QStringLiteral("A"));
+    rgSituacao->addItem(QStringLiteral("Resolvidas"), QStringLiteral("R"));
+    rgSituacao->setItemIndex(0);
+    situacaoLabel->setBuddy(rgSituacao);
+    connect(rgSituacao, &ui::RadioGroup::changed, this, ui::guarded([this] { rgSituacaoPropertiesChange(); }));
+
+    layout->addWidget(empresaLabel);
+    layout->addWidget(ComboEmpresa);
+    layout->addSpacing(15);
+    layout->addWidget(situacaoLabel);
+    layout->addWidget(rgSituacao);
+    layout->addStretch(1);
+    return panel;
+}
+
+void TF_RConsoleDivergenciasCompras::buildGrid() {
+    using ui::GridColumn;
+    grd_Ocorrencias = new ui::GridView(this);
+    grd_Ocorrencias->setObjectName(QStringLiteral("grd_Ocorrencias"));
+    grd_Ocorrencias->setBands({{QStringLiteral("Ocorrência"), 120},
+                               {QStringLiteral("Nota de Entrada"), 656},
+                               {QStringLiteral("Ordem de Compra"), 316}});
+    grd_Ocorrencias->setColumns({
+        GridColumn("view_OcorrenciasID_NOTA_ENTRADA_OCORRENCIA", "ID", "ID_NOTA_ENTRADA_OCORRENCIA", 0),
+        GridColumn("view_OcorrenciasSEQUENCIAL_NOTA_ENTRADA", "", "SEQUENCIAL_NOTA_ENTRADA", 0).hidden(),
+        GridColumn("view_OcorrenciasSITUACAO", "", "SITUACAO", 0).hidden(),
+        GridColumn("view_OcorrenciasUSUARIO_FECHAMENTO", "", "USUARIO_FECHAMENTO", 0).hidden(),
+        GridColumn("view_OcorrenciasDATA_FECHAMENTO", "", "DATA_FECHAMENTO", 0).hidden(),
+        GridColumn("view_OcorrenciasDESCRICAO_SITUACAO", "Situação", "DESCRICAO_SITUACAO", 0),
+        GridColumn("view_OcorrenciasCODIGO_MODELO_DOCUMENTO", "Mod.", "CODIGO_MODELO_DOCUMENTO", 1, 34),
+        GridColumn("view_OcorrenciasESPECIE", "Esp.", "ESPECIE", 1, 36),
+        GridColumn("view_OcorrenciasSERIE", "Série", "SERIE", 1, 43),
+        GridColumn("view_OcorrenciasDOCUMENTO", "Documento", "DOCUMENTO", 1, 78),
+        GridColumn("view_OcorrenciasDATA_EMISSAO", "Emissão", "DATA_EMISSAO", 1, 92),
+        GridColumn("view_OcorrenciasDATA_ENTRADA", "Entrada", "DATA_ENTRADA", 1, 93),
+        GridColumn("view_OcorrenciasCODIGO_FORNECEDOR", "Código", "CODIGO_FORNECEDOR", 1, 49),
+        GridColumn("view_OcorrenciasRAZAO_SOCIAL_FORNECEDOR", "Fornecedor", "RAZAO_SOCIAL_FORNECEDOR", 1, 245),
+        GridColumn("view_OcorrenciasANO_ORDEM_COMPRA", "Ano", "ANO_ORDEM_COMPRA", 2, 51),
+        GridColumn("view_OcorrenciasNUMERO_ORDEM_COMPRA", "Número", "NUMERO_ORDEM_COMPRA", 2, 81),
+        GridColumn("view_OcorrenciasDATA_EMISSAO_OC", "Emissão", "DATA_EMISSAO_OC", 2, 78),
+        GridColumn("view_OcorrenciasPREVISAO_ENTREGA", "Previsão Entrega", "PREVISAO_ENTREGA", 2, 87),
+    });
+    ui::GridOptions options;
+    options.editing = false;
+    options.enterMovesToNextCell = true;
+    options.tabMovesBetweenCells = true;
+    grd_Ocorrencias->setOptions(options);
+    grd_Ocorrencias->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grd_Ocorrencias->setDataSource(dsMainTable);
+    connect(grd_Ocorrencias, &ui::GridView::dblClick, this, ui::guarded([this] { view_OcorrenciasDblClick(); }));
+}
+
+void TF_RConsoleDivergenciasCompras::FormCreate() {
+    Q_Empresa.close();
+    Q_Empresa.open();
+    const QVariant current = connection::GetEmpresaAtual(Q_Empresa.connection());
+    if (!Q_Empresa.locate(QStringLiteral("CODIGO_EMPRESA"), current))
+        Q_Empresa.first();
+    ComboEmpresa->setKeyValue(Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+    reloadList();
+}
+
+void TF_RConsoleDivergenciasCompras::reloadList() {
+    // An empty company list leaves company 0, which lists nothing.
+    const double company = Q_Empresa.isEmpty() ? 0 : Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
+    grd_Ocorrencias->setLocked(true);
+    try {
+        MainTable.close();
+        MainTable.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(company);
+        MainTable.paramByName(QStringLiteral("situacao")).setAsString(rgSituacao->value());
+        MainTable.open();
+    } catch (...) {
+        grd_Ocorrencias->setLocked(false);
+        throw;
+    }
+    grd_Ocorrencias->setLocked(false);
+}
+
+void TF_RConsoleDivergenciasCompras::btnLocalizaClick() { reloadList(); }
+
+void TF_RConsoleDivergenciasCompras::rgSituacaoPropertiesChange() { reloadList(); }
+
+void TF_RConsoleDivergenciasCompras::MainTableAfterOpen() {
+    DefineCamposChave(MainTable, {kKeyField});
+    ExcluiCamposAtualizacao(MainTable, columnsNeverWritten(), noWriteRoles());
+    MainTable.fieldByName(QStringLiteral("VALOR_TOTAL_OC")).setDisplayFormat(kMoneyFormat);
+    MainTable.fieldByName(QStringLiteral("VALOR_TOTAL")).setDisplayFormat(kMoneyFormat);
+}
+
+void TF_RConsoleDivergenciasCompras::MainTableAfterPost() {
+    // Written at once, inside whatever transaction the caller holds; a write the database
+    // refuses (or that finds no row) raises here and stays pending, never marked applied.
+    MainTable.applyUpdates();
+}
+
+void TF_RConsoleDivergenciasCompras::view_OcorrenciasDblClick() { btnDetalhe->click(); }
+
+void TF_RConsoleDivergenciasCompras::btnDetalheClick() {
+    if (MainTable.isEmpty())
+        return;
+    MainTable.refreshRecord(); // the details start from the stored situation
+    if (!g_detailsOpener)
+        return;
+    QPointer<TF_RConsoleDivergenciasCompras> self(this);
+    const bool normalEnd = g_detailsOpener(*this);
+    if (self && normalEnd)
+        reloadList(); // a resolved or reopened occurrence moves to its new list
+}
+
+void TF_RConsoleDivergenciasCompras::btnSairClick() { close(); }
+
+void TF_RConsoleDivergenciasCompras::formKeyPress(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget* focus = focusWidget();
+    const bool inGrid = focus && (focus == grd_Ocorrencias || grd_Ocorrencias->isAncestorOf(focus));
+    if (enter && !inGrid) {
+        event->accept();
+        focusNextControl();
+        return;
+    }
+    ui::FormBase::formKeyPress(event);
+}
+
+namespace {
+
+// The server's clock may differ from the computer's by three hours at most (both limits
+// strict): beyond that, dates written by the resolution would be wrong.
+bool clocksAgree(const QDateTime& server, const QDateTime& local) {
+    constexpr qint64 kLimitMs = 3LL * 60 * 60 * 1000;
+    const qint64 localMinusServer = server.msecsTo(local);
+    return !(localMinusServer < -kLimitMs) && !(localMinusServer > kLimitMs);
+}
+
+} // namespace
+
+void TF_RConsoleDivergenciasCompras::AbreConsole(bool modal) {
+    const QDateTime server = connection::GetDataHoraServidor(MainTable.connection());
+    const QDateTime local = g_localClock();
+    if (!modal) {
+        // Nobody waits for a modeless console: closing it is the end of it.
+        setAttribute(Qt::WA_DeleteOnClose);
+        showModeless();
+        return;
+    }
+    QPointer<TF_RConsoleDivergenciasCompras> self(this);
+    if (!clocksAgree(server, local))
+        ui::MessageService::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        showModal();
+    delete self.data();
+}
+
+void Ex_F_RConsoleDivergenciasCompras(dataset::Connection& connection, bool modal) {
+    auto* console = new TF_RConsoleDivergenciasCompras(connection);
+    F_RConsoleDivergenciasCompras = console;
+    try {
+        console->AbreConsole(modal);
+    } catch (...) {
+        delete console;
+        throw;
+    }
+}
+
+} // namespace erp::console

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dataset/DataSource.h"
+#include "dataset/Query.h"
+#include "ui/FormBase.h"
+
+#include <QDateTime>
+#include <functional>
+
+class QToolButton;
+
+namespace erp::ui {
+class DBLookupComboBox;
+class GridView;
+class RadioGroup;
+} // namespace erp::ui
+
+namespace erp::console {
+
+// The "Console Divergências Compras Suprimentos": the divergence occurrences of one company
+// and situation. Its current row is the occurrence the details form works on.
+class TF_RConsoleDivergenciasCompras : public ui::FormBase {
+    Q_OBJECT
+public:
+    // Builds the form and runs FormCreate: database errors leave the constructor.
+    explicit TF_RConsoleDivergenciasCompras(dataset::Connection& connection);
+    ~TF_RConsoleDivergenciasCompras() override;
+
+    // The clock check and the showing: modal waits for the form to close and destroys it
+    // (also when the clocks disagree and it is never shown); modeless returns at once.
+    void AbreConsole(bool modal);
+
+    // How the details form is opened from this console; it receives the console, whose
+    // current row it works on. Returns false when the details ended by an error.
+    using DetailsOpener = std::function<bool(TF_RConsoleDivergenciasCompras&)>;
+    static void setDetailsOpener(DetailsOpener opener);
+
+    // The computer's clock, replaceable so the check can be tried with any difference.
+    static void setLocalClock(std::function<QDateTime()> clock);
+
+    dataset::Query Q_Empresa;
+    dataset::DataSource* DsQ_Empresa;
+    dataset::Query MainTable;
+    dataset::DataSource* dsMainTable;
+
+    ui::DBLookupComboBox* ComboEmpresa = nullptr;
+    ui::RadioGroup* rgSituacao = nullptr;
+    ui::GridView* grd_Ocorrencias = nullptr;
+    QToolButton* btnDetalhe = nullptr;
+    QToolButton* btnLocaliza = nullptr;
+    QToolButton* btnSair = nullptr;
+
+    // Event handlers (bound in buildForm).
+    void FormCreate();
+    void btnDetalheClick();
+    void view_OcorrenciasDblClick();
+    void btnLocalizaClick();
+    void rgSituacaoPropertiesChange();
+    void btnSairClick();
+    void MainTableAfterOpen();
+    void MainTableAfterPost();
+
+protected:
+    void formKeyPress(QKeyEvent* event) override;
+
+private:
+    void buildForm();
+    QWidget* buildToolBar();
+    QWidget* buildFilters();
+    void buildGrid();
+    void reloadList();
+};
+
+// The console opened last; null when none is open.
+extern TF_RConsoleDivergenciasCompras* F_RConsoleDivergenciasCompras;
+
+// What the export does: creates a console on `connection` and opens it.
+void Ex_F_RConsoleDivergenciasCompras(dataset::Connection& connection, bool modal);
+
+} // namespace erp::console

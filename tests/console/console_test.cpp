@@ -1,0 +1,190 @@
+#include "connection/SharedQueries.h"
+#include "console/RConsoleDivergenciasCompras.h"
+#include "dataset/Errors.h"
+#include "tests/support/db/TestDatabase.h"
+#include "ui/DBLookupComboBox.h"
+#include "ui/GridView.h"
+#include "ui/MessageService.h"
+#include "ui/RadioGroup.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace erp;
+using namespace erp::console;
+using erp::test::TestDatabase;
+
+namespace {
+
+// A console over the demo database (see the cast in the demo data): company 1 pending lists
+// occurrences 1, 2, 2, 5, 6, 7, 8, 11 (order 2026/102 has two approvals).
+class ConsoleTest : public ::testing::Test {
+protected:
+    TestDatabase db;
+    dataset::Connection connection;
+    ui::ScopedMessageScript script;
+
+    void SetUp() override {
+        db.connect(connection);
+        setCompany(1);
+    }
+    void TearDown() override { TF_RConsoleDivergenciasCompras::setLocalClock(nullptr); }
+
+    void setCompany(double company) {
+        dataset::Query query(connection);
+        query.setSql("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(:empresa); END;");
+        query.paramByName("empresa").setAsFloat(company);
+        query.execSQL();
+    }
+
+    static QList<int> ids(const dataset::Query& table) {
+        QList<int> result;
+        const int field = table.fieldByName("ID_NOTA_ENTRADA_OCORRENCIA").index();
+        for (int row = 0; row < table.recordCount(); ++row)
+            result.append(table.valueAt(row, field).toInt());
+        return result;
+    }
+
+    QString stored(const QString& column, int id) {
+        dataset::Query check(connection);
+        check.setSql("SELECT " + column + " FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = " +
+                     QString::number(id));
+        check.open();
+        return check.field(0).asString();
+    }
+};
+
+} // namespace
+
+TEST_F(ConsoleTest, ListsByCompanyAndSituationWithTheInvoiceRule) {
+    TF_RConsoleDivergenciasCompras console(connection);
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 2, 5, 6, 7, 8, 11}));
+    EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
+    EXPECT_EQ(console.ComboEmpresa->currentText().left(5), "( 01)");
+
+    console.rgSituacao->setItemIndex(1); // awaiting approval: only while the invoice is "O"
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{3}));
+    console.rgSituacao->setItemIndex(2); // resolved: whatever the invoice
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{4, 10}));
+
+    // Choosing another company changes nothing until "Localiza".
+    console.ComboEmpresa->setKeyValue(2);
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{4, 10}));
+    console.btnLocaliza->click();
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{22}));
+    console.rgSituacao->setItemIndex(1);
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{21, 21})); // two access-key rows, two list rows
+    EXPECT_TRUE(script->failures().isEmpty());
+}
+
+TEST_F(ConsoleTest, ACompanyNotListedFallsBackToTheFirstCompany) {
+    setCompany(3); // COMPRADOR may not use company 3
+    TF_RConsoleDivergenciasCompras console(connection);
+    EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
+    EXPECT_EQ(console.MainTable.paramByName("codigo_empresa").value.toInt(), 1);
+    EXPECT_EQ(console.MainTable.recordCount(), 8);
+}
+
+TEST_F(ConsoleTest, WritesBackOnlyTheOccurrenceColumnsByItsKey) {
+    TF_RConsoleDivergenciasCompras console(connection);
+    console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 5.0);
+    const QString invoiceSituation = console.MainTable.fieldByName("SITUACAO_NE").asString();
+    console.MainTable.edit();
+    console.MainTable.fieldByName("SITUACAO").setValue("R");
+    console.MainTable.fieldByName("USUARIO_FECHAMENTO").setValue("COMPRADOR");
+    console.MainTable.fieldByName("DATA_FECHAMENTO").setValue(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    console.MainTable.fieldByName("DESCRICAO_SITUACAO").setValue("Outra"); // never written
+    console.MainTable.post();
+    EXPECT_FALSE(console.MainTable.updatesPending());
+    EXPECT_EQ(stored("SITUACAO", 5), "R");
+    EXPECT_EQ(stored("USUARIO_FECHAMENTO", 5), "COMPRADOR");
+    EXPECT_EQ(stored("DATA_FECHAMENTO", 5), "01/12/2026 10:00:00");
+
+    // The re-read by key finds the row although it left the pending list.
+    console.MainTable.refreshRecord();
+    EXPECT_EQ(console.MainTable.fieldByName("DESCRICAO_SITUACAO").asString(), "Resolvida");
+    EXPECT_EQ(console.MainTable.fieldByName("SITUACAO_NE").asString(), invoiceSituation);
+}
+
+TEST_F(ConsoleTest, ARefusedWriteIsAnErrorAndStaysPending) {
+    TF_RConsoleDivergenciasCompras console(connection);
+    console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 6.0);
+    db.exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORRENCIA = 6");
+    db.exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = 6");
+    console.MainTable.edit();
+    console.MainTable.fieldByName("SITUACAO").setValue("R");
+    EXPECT_THROW(console.MainTable.post(), dataset::DatabaseError);
+    EXPECT_TRUE(console.MainTable.updatesPending());
+}
+
+TEST_F(ConsoleTest, DetailsReReadTheRowAndAVanishedRowStopsWithItsError) {
+    TF_RConsoleDivergenciasCompras console(connection);
+    int opened = 0;
+    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](TF_RConsoleDivergenciasCompras& from) {
+        EXPECT_EQ(&from, &console);
+        ++opened;
+        return true;
+    });
+    console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 7.0);
+    db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 7");
+    console.btnDetalhe->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(ids(console.MainTable).contains(7)); // the list was read again afterwards
+
+    console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 8.0);
+    db.exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = 8");
+    script->expectError();
+    console.btnDetalhe->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(script->pending(), 0);
+
+    db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE SITUACAO = 'P'");
+    console.btnLocaliza->click();
+    ASSERT_EQ(console.MainTable.recordCount(), 0);
+    console.btnDetalhe->click(); // an empty list opens nothing and says nothing
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(script->failures().isEmpty());
+    TF_RConsoleDivergenciasCompras::setDetailsOpener(nullptr);
+}
+
+TEST_F(ConsoleTest, ClockCheckThresholdsInModalModeOnly) {
+    const QDateTime server = connection::GetDataHoraServidor(connection);
+    struct Case {
+        qint64 localMinusServerSecs;
+        bool warns;
+    };
+    // The server's clock is read a moment before the local one, so the limits are probed a
+    // few seconds inside and outside.
+    const Case cases[]{{0, false}, {3 * 3600 - 5, false}, {-(3 * 3600 - 5), false}, {3 * 3600 + 5, true},
+                       {-(3 * 3600 + 5), true}};
+    for (const Case& c : cases) {
+        TF_RConsoleDivergenciasCompras::setLocalClock([&] { return QDateTime::currentDateTime().addSecs(c.localMinusServerSecs); });
+        if (c.warns)
+            script->expectWarning("Data/hora do servidor é muito diferente do computador local.");
+        else
+            QTimer::singleShot(0, [] {
+                if (F_RConsoleDivergenciasCompras)
+                    F_RConsoleDivergenciasCompras->close();
+            });
+        Ex_F_RConsoleDivergenciasCompras(connection, true);
+        EXPECT_EQ(F_RConsoleDivergenciasCompras, nullptr) << c.localMinusServerSecs;
+        EXPECT_EQ(script->pending(), 0) << c.localMinusServerSecs;
+    }
+    // Modeless: never a warning, whatever the clocks.
+    TF_RConsoleDivergenciasCompras::setLocalClock([&] { return server.addDays(2); });
+    Ex_F_RConsoleDivergenciasCompras(connection, false);
+    ASSERT_NE(F_RConsoleDivergenciasCompras, nullptr);
+    EXPECT_TRUE(F_RConsoleDivergenciasCompras->isVisible());
+    F_RConsoleDivergenciasCompras->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(F_RConsoleDivergenciasCompras, nullptr);
+    EXPECT_TRUE(script->failures().isEmpty()) << script->failures().join("\n").toStdString();
+}
+
+TEST_F(ConsoleTest, ADatabaseErrorWhileCreatingReachesTheCaller) {
+    db.exec("DROP TABLE IF EXISTS VELDO_VEN.PARAMETROS");
+    EXPECT_THROW(Ex_F_RConsoleDivergenciasCompras(connection, true), dataset::DatabaseError);
+    EXPECT_EQ(F_RConsoleDivergenciasCompras, nullptr);
+}
