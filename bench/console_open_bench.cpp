@@ -1,0 +1,111 @@
+// Opening the console on a generated database (10,000 pending occurrences in company 1 and as
+// many elsewhere), against the console's list statement alone in a bare sqlite3_step loop on
+// the same connection.
+#include "BenchSupport.h"
+
+#include "console/ConsoleStatements.h"
+#include "console/RConsoleDivergenciasCompras.h"
+#include "dataset/Connection.h"
+#include "dataset/Query.h"
+#include "dataset/sqlite/SqliteEngine.h"
+#include "dataset/sqlite/oracle/SqlRewriter.h"
+#include "erpdb/EmbeddedDatabase.h"
+#include "erpdb/data/DatabaseCreator.h"
+#include "erpdb/data/DemoData.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <stdexcept>
+
+using namespace erp;
+
+namespace {
+
+constexpr int kPendingInCompany = 10000;
+dataset::Connection* g_connection = nullptr;
+
+void BM_MainTableBareStep(benchmark::State& state) {
+    auto* engine = dynamic_cast<sqlite::SqliteEngine*>(&g_connection->engine());
+    sqlite3* db = engine->handle();
+    const QByteArray sql = sqlite::rewriteOracleSql(console::mainTableSql().join('\n')).sql.toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
+            const QByteArray name = QByteArray(sqlite3_bind_parameter_name(stmt, i)).toUpper();
+            if (name == ":CODIGO_EMPRESA")
+                sqlite3_bind_double(stmt, i, 1);
+            else
+                sqlite3_bind_text(stmt, i, "P", 1, SQLITE_STATIC);
+        }
+        rows = 0;
+        size_t bytes = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int column = 0; column < columns; ++column) {
+                if (sqlite3_column_type(stmt, column) == SQLITE_TEXT)
+                    bytes += size_t(sqlite3_column_bytes(stmt, column));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, column));
+            }
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["rows"] = rows;
+}
+
+void BM_OpenConsole(benchmark::State& state) {
+    int rows = 0;
+    for (auto _ : state) {
+        console::TF_RConsoleDivergenciasCompras form(*g_connection);
+        rows = form.MainTable.recordCount();
+    }
+    if (rows < kPendingInCompany)
+        state.SkipWithError("the console listed fewer rows than generated");
+    state.counters["rows"] = rows;
+}
+
+} // namespace
+
+BENCHMARK(BM_MainTableBareStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenConsole)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    erpdb::registerEmbeddedDatabase();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("erp");
+    erpdb::CreateOptions options;
+    options.content = erpdb::CreateOptions::Content::Generated;
+    options.occurrences = 2 * kPendingInCompany;
+    options.itemsPerInvoice = 5;
+    QElapsedTimer timer;
+    timer.start();
+    erpdb::createDatabase(folder, options);
+    std::printf("generated %d occurrences in %.1f s\n", options.occurrences, double(timer.elapsed()) / 1000);
+
+    dataset::Connection connection;
+    connection.settings().database = QStringLiteral("sqlite:") + folder;
+    connection.settings().userName = erpdb::kDemoUser;
+    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption), true);
+    connection.open();
+    dataset::Query company(connection);
+    company.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
+    company.execSQL();
+    g_connection = &connection;
+
+    benchmark::Initialize(&argc, argv);
+    erp::bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    erp::bench::printRatio(reporter, "Console open, 10,000 pending occurrences", "BM_OpenConsole",
+                           "BM_MainTableBareStep", 1.3);
+    benchmark::Shutdown();
+    return 0;
+}

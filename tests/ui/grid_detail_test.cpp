@@ -1,0 +1,122 @@
+#include "tests/ui/GridFixture.h"
+
+using namespace erp;
+using namespace erp::dataset;
+using namespace erp::ui;
+using namespace erp::ui::test;
+
+namespace {
+
+// Reception rows by material; the components of composite materials point at their parent.
+class ReceptionGrid : public ::testing::Test {
+protected:
+    ReceptionGrid() {
+        script->onFailure = [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); };
+        grid.setColumns({GridColumn("RecepcaoFisicaDBProduto", "Produto", "PRODUTO", 0, 193),
+                         GridColumn("RecepcaoFisicaDBQtdeNota", "Pç", "QTDE_NOTA", 1, 50)});
+        grid.setBands({{"", 0}, {"Nota Fiscal", 0}});
+        grid.setDataSource(&materials.source);
+        level = grid.addChildLevel(&components.source, "CODIGO_MATERIAL", "CODIGO_MATERIAL_PAI");
+        GridOptions options = level->options();
+        options.headerVisible = false;
+        level->setOptions(options);
+        level->setColumns({GridColumn("detProduto", "", "PRODUTO", 0, 272),
+                           GridColumn("detQtde", "", "QTDE_NOTA", 0, 32).right()});
+        grid.resize(600, 400);
+        showActive(grid);
+    }
+
+    Table materials{
+        {{"CODIGO_MATERIAL", FieldType::Double},
+         {"PRODUTO", FieldType::String},
+         {"QTDE_NOTA", FieldType::Double}},
+        {{10.0, "10 - Kit parafusos", 2.0}, {20.0, "20 - Chapa", 5.0}, {30.0, "30 - Kit porcas", 1.0}}};
+    Table components{{{"PRODUTO", FieldType::String},
+                      {"CODIGO_MATERIAL_PAI", FieldType::String},
+                      {"QTDE_NOTA", FieldType::Double}},
+                     {{"    11 - Parafuso", "10", 20.0},
+                      {"    31 - Porca", "30", 8.0},
+                      {"    12 - Arruela", "10", 40.0},
+                      {"    99 - Sem pai", QVariant(), 1.0}}};
+    ScopedMessageScript script;
+    GridView grid;
+    GridView* level = nullptr;
+};
+
+} // namespace
+
+TEST_F(ReceptionGrid, DetailRecordsAreGroupedUnderTheMasterWithTheSameKey) {
+    EXPECT_EQ(grid.childRecords(0), std::vector<int>({0, 2})); // "10" matches 10.0
+    EXPECT_TRUE(grid.childRecords(1).empty());
+    EXPECT_EQ(grid.childRecords(2), std::vector<int>({1}));
+    EXPECT_TRUE(grid.hasChildren(0));
+    EXPECT_FALSE(grid.hasChildren(1)); // no expand button
+}
+
+TEST_F(ReceptionGrid, ExpandAllOpensEveryRowWithDetailsIntoAViewOfTheLevel) {
+    grid.expandAll();
+    EXPECT_TRUE(grid.isExpanded(0));
+    EXPECT_FALSE(grid.isExpanded(1));
+    EXPECT_TRUE(grid.isExpanded(2));
+    GridView* kit = grid.childView(0);
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->masterView(), &grid);
+    ASSERT_EQ(kit->rowCount(), 2);
+    EXPECT_EQ(kit->displayText(kit->recordAt(1), "detProduto"), "    12 - Arruela");
+    EXPECT_EQ(kit->columnWidth(0), 272);
+    EXPECT_TRUE(kit->header()->isHidden());
+    EXPECT_TRUE(kit->isVisible());
+    // The detail rows sit between their master row and the next one.
+    EXPECT_GT(kit->mapTo(&grid, QPoint(0, 0)).y(), grid.mapTo(&grid, grid.cellRect(0, 0).topLeft()).y());
+    EXPECT_GE(grid.cellRect(1, 0).top(), kit->geometry().bottom());
+
+    // The level's settings reach the open rows; clicking a detail row moves the detail cursor.
+    level->setColumnCaption("detProduto", "Componente");
+    EXPECT_EQ(kit->column(0).caption, "Componente");
+    click(kit->viewport(), kit->cellRect(2, 0).center());
+    EXPECT_EQ(components.data->recNo(), 3);
+
+    grid.setExpanded(0, false);
+    EXPECT_EQ(grid.childView(0), nullptr);
+    grid.setExpanded(1, true); // nothing to show
+    EXPECT_FALSE(grid.isExpanded(1));
+}
+
+TEST_F(ReceptionGrid, TheExpandButtonTogglesTheRowAndKeepsItsFocus) {
+    grid.setFocusedRecord(2);
+    const QRect row = grid.cellRect(0, 0);
+    const int buttonX = row.left() - 8; // the expand button sits just left of the first cell
+    click(grid.viewport(), QPoint(buttonX, row.center().y()));
+    EXPECT_TRUE(grid.isExpanded(0));
+    EXPECT_EQ(grid.focusedRecord(), 0);
+    EXPECT_EQ(materials.data->recNo(), 1);
+    click(grid.viewport(), QPoint(buttonX, grid.cellRect(1, 0).center().y())); // no button there
+    EXPECT_FALSE(grid.isExpanded(1));
+    click(grid.viewport(), QPoint(buttonX, row.center().y()));
+    EXPECT_FALSE(grid.isExpanded(0));
+}
+
+TEST_F(ReceptionGrid, AHiddenLevelShowsNoDetailsAndReadingDetailsAgainKeepsRowsOpen) {
+    grid.expandAll();
+    components.data->close(); // read again, as when the tab is shown anew
+    components.data->open();
+    components.data->append();
+    components.data->fieldByName("PRODUTO").setValue("    32 - Trava");
+    components.data->fieldByName("CODIGO_MATERIAL_PAI").setValue("30");
+    components.data->post();
+    EXPECT_FALSE(grid.isExpanded(0)); // no details any more
+    EXPECT_TRUE(grid.isExpanded(2));  // opened before, and has details again
+    ASSERT_NE(grid.childView(2), nullptr);
+    EXPECT_EQ(grid.childView(2)->displayText(0, "detProduto"), "    32 - Trava");
+
+    grid.setChildLevelVisible(false);
+    EXPECT_FALSE(grid.hasChildren(2));
+    EXPECT_FALSE(grid.isExpanded(2));
+    grid.expandAll();
+    EXPECT_EQ(grid.childView(2), nullptr);
+
+    grid.setChildLevelVisible(true);
+    materials.data->close(); // the masters read again: every row starts closed
+    materials.data->open();
+    EXPECT_EQ(grid.rowCount(), 0);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+
+namespace erp::ui {
+
+// Colours are given as 0x00BBGGRR integers (red in the low byte), as the ERP stores them.
+inline QColor colorFromBgr(quint32 bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+inline quint32 bgrFromColor(const QColor& color) {
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+} // namespace erp::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QKeyEvent;
+
+namespace erp::ui {
+
+// Base of every form of the product. A form belongs to the application, not to another
+// widget: it has no parent and is deleted by release() (once control is back in the event
+// loop), by destroyAllForms(), or when the application object is destroyed. It can be shown
+// modally (showModal returns when it closes) or without waiting.
+class FormBase : public QDialog {
+    Q_OBJECT
+public:
+    // `name` becomes the object name, which is how forms and tests find it.
+    explicit FormBase(const QString& name);
+    ~FormBase() override;
+
+    int showModal();
+    void showModeless();
+    // Deferred delete: safe from inside the form's own handlers.
+    void release();
+
+    static QList<FormBase*> forms();
+    static void destroyAllForms();
+
+protected:
+    // A form is not a message box: Esc and Enter do nothing by themselves. Keys that no control
+    // used reach formKeyPress.
+    void keyPressEvent(QKeyEvent* event) override;
+    virtual void formKeyPress(QKeyEvent* event);
+    // Moves the focus as Tab would; false when nothing could take it.
+    bool focusNextControl();
+};
+
+} // namespace erp::ui

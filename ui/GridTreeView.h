@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace erp::ui {
+
+class GridView;
+
+// The item view inside a GridView: cell-to-cell navigation with Enter and Tab, the row
+// indicator and expand buttons in column 0, the loading text while the grid is locked, and
+// the placement of detail views under their master rows.
+class GridTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit GridTreeView(GridView& owner);
+
+    // The next (or previous) visible cell, going on to the next row after a row's last cell;
+    // invalid past the end.
+    QModelIndex neighbourCell(const QModelIndex& from, bool forward) const;
+    // Moves the focus to the neighbour cell; false when there is none.
+    bool navigate(bool forward, bool editTarget);
+    void commitEditor(QWidget* editor) { commitData(editor); }
+    void finishEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); }
+    void refreshGeometries() { updateGeometries(); }
+    QRect visualRect(const QModelIndex& index) const override;
+    void keyboardSearch(const QString&) override {} // typing does not jump to rows
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    bool inIndicatorColumn(const QPoint& position) const;
+    QRect expandButtonRect(const QModelIndex& index) const;
+
+    GridView& owner_;
+    QPersistentModelIndex pressed_;
+    bool pressedWasCurrent_ = false;
+};
+
+} // namespace erp::ui

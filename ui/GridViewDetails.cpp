@@ -1,0 +1,185 @@
+// The detail level: master rows with detail records expand to show them in a view of their own.
+#include "ui/BandedHeader.h"
+#include "ui/GridDetailLevel.h"
+#include "ui/GridModel.h"
+#include "ui/GridTreeView.h"
+#include "ui/GridView.h"
+
+namespace erp::ui {
+
+GridView* GridView::addChildLevel(dataset::DataSource* detail, const QString& masterKeyField,
+                                  const QString& detailKeyField) {
+    auto* pattern = new GridView(this);
+    pattern->hide();
+    pattern->master_ = this;
+    pattern->source_ = detail; // known to callers, never read by the hidden pattern itself
+    detail_ = std::make_unique<GridDetailLevel>(pattern, detail, masterKeyField, detailKeyField);
+    if (detail)
+        connect(detail, &dataset::DataSource::dataChanged, this, &GridView::onDetailDataChanged);
+    reload();
+    return pattern;
+}
+
+GridView* GridView::childLevel() const {
+    return detail_ ? detail_->pattern : nullptr;
+}
+
+void GridView::setChildLevelVisible(bool visible) {
+    if (!detail_ || detail_->visible == visible)
+        return;
+    detail_->visible = visible;
+    if (!visible)
+        openRecords_.clear();
+    reload();
+}
+
+bool GridView::isChildLevelVisible() const {
+    return detail_ && detail_->visible;
+}
+
+std::vector<int> GridView::childRecords(int record) const {
+    const dataset::Dataset* master = dataset();
+    if (!detail_ || !master || !master->isActive() || record < 0 || record >= master->recordCount())
+        return {};
+    const dataset::Field* key = master->findField(detail_->masterKeyField);
+    if (!key)
+        return {};
+    return detail_->recordsFor(master->valueAt(record, key->index()));
+}
+
+bool GridView::hasChildren(int record) const {
+    return detail_ && detail_->visible && !childRecords(record).empty();
+}
+
+bool GridView::isExpanded(int record) const {
+    const int row = model_->rowOf(record);
+    return row >= 0 && tree_->isExpanded(model_->index(row, 0));
+}
+
+void GridView::setExpanded(int record, bool expanded) {
+    const int row = model_->rowOf(record);
+    if (row < 0)
+        return;
+    const QModelIndex index = model_->index(row, 0);
+    if (expanded && hasChildren(record))
+        tree_->expand(index);
+    else if (!expanded)
+        tree_->collapse(index);
+}
+
+void GridView::expandAll() {
+    for (int row = 0; row < model_->rows(); ++row)
+        setExpanded(model_->recordAt(row), true);
+}
+
+void GridView::collapseAll() {
+    for (int row = 0; row < model_->rows(); ++row)
+        setExpanded(model_->recordAt(row), false);
+}
+
+GridView* GridView::childView(int record) const {
+    const auto found = childViews_.find(record);
+    return found == childViews_.end() ? nullptr : found->second.data();
+}
+
+void GridView::onDetailDataChanged() {
+    // The detail set was read again: rows that were open stay open when they have details.
+    if (isUpdating() || locked_) {
+        dirty_ = true;
+        return;
+    }
+    reload();
+}
+
+void GridView::onExpanded(const QModelIndex& index) {
+    if (model_->isDetailRow(index))
+        return;
+    const int record = model_->recordAt(index.row());
+    const QModelIndex place = model_->index(0, 0, index);
+    if (!place.isValid() || childView(record))
+        return;
+    openRecords_.insert(record);
+    tree_->setFirstColumnSpanned(0, index, true);
+    GridView* view = createChildView(record);
+    childViews_[record] = view;
+    tree_->setIndexWidget(place, view);
+}
+
+void GridView::onCollapsed(const QModelIndex& index) {
+    if (model_->isDetailRow(index))
+        return;
+    const int record = model_->recordAt(index.row());
+    openRecords_.erase(record);
+    const auto found = childViews_.find(record);
+    if (found == childViews_.end())
+        return;
+    if (GridView* view = found->second)
+        view->setDataSource(nullptr);
+    childViews_.erase(found);
+    tree_->setIndexWidget(model_->index(0, 0, index), nullptr);
+}
+
+GridView* GridView::createChildView(int record) {
+    auto* view = new GridView;
+    view->becomeChildView(this, childRecords(record));
+    return view;
+}
+
+void GridView::becomeChildView(GridView* master, const std::vector<int>& records) {
+    const GridView* pattern = master->detail_->pattern;
+    master_ = master;
+    childView_ = true;
+    config_ = pattern->config_;
+    tree_->setFrameShape(QFrame::NoFrame);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    model_->setRecordSubset(records);
+    // What happens in a detail row's view is what happens in its level.
+    GridView* level = master->detail_->pattern;
+    connect(this, &GridView::dblClick, level, &GridView::dblClick);
+    connect(this, &GridView::titleClicked, level, &GridView::titleClicked);
+    connect(this, &GridView::buttonClicked, level, &GridView::buttonClicked);
+    connect(this, &GridView::editValueChanged, level, &GridView::editValueChanged);
+    connect(this, &GridView::focusedRecordChanged, level, &GridView::focusedRecordChanged);
+    setDataSource(master->detail_->source);
+    setFixedHeight(preferredHeight());
+}
+
+void GridView::dropChildViews() {
+    for (auto& [record, view] : childViews_) {
+        if (view && view->source_)
+            disconnect(view->source_, nullptr, view, nullptr);
+    }
+    childViews_.clear();
+}
+
+void GridView::refreshChildViews() {
+    if (!detail_)
+        return;
+    for (auto& [record, view] : childViews_) {
+        if (!view)
+            continue;
+        const bool columnsChanged = view->config_.columns.size() != detail_->pattern->config_.columns.size();
+        view->config_ = detail_->pattern->config_;
+        if (columnsChanged)
+            view->reload();
+        else
+            view->applyColumnSettings();
+        view->setFixedHeight(view->preferredHeight());
+        view->viewport()->update();
+    }
+    tree_->doItemsLayout();
+}
+
+int GridView::detailRowHeight(int masterRow) const {
+    const int record = model_->recordAt(masterRow);
+    if (const GridView* view = childView(record))
+        return view->preferredHeight();
+    if (!detail_)
+        return 0;
+    const GridView& pattern = *detail_->pattern;
+    const int headerHeight = pattern.config_.options.headerVisible ? pattern.header_->sizeHint().height() : 0;
+    return headerHeight + int(childRecords(record).size()) * pattern.rowHeight();
+}
+
+} // namespace erp::ui
