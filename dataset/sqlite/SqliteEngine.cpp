@@ -6,6 +6,7 @@
 #include "dataset/sqlite/SqliteStatement.h"
 #include "dataset/sqlite/oracle/Functions.h"
 #include "dataset/sqlite/oracle/SqlRewriter.h"
+#include "dataset/sqlite/oracle/SqlTokenizer.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -32,6 +33,23 @@ void requireFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
         throw DatabaseError(QStringLiteral("Arquivo do banco de dados não encontrado: %1").arg(path));
+}
+
+// Oracle folds unquoted names to upper case, so a column aliased `codigo_fornecedor_oc`
+// comes back as CODIGO_FORNECEDOR_OC; SQLite keeps the letters as written. Only ASCII letters
+// change, so every token keeps its length and place.
+QString foldUnquotedNames(const QString& sql) {
+    QString folded = sql;
+    for (const SqlToken& token : tokenizeSql(sql)) {
+        if (token.kind != SqlTokenKind::Identifier)
+            continue;
+        for (qsizetype i = token.offset; i < token.end(); ++i) {
+            const QChar c = folded.at(i);
+            if (c >= u'a' && c <= u'z')
+                folded[i] = QChar(c.unicode() - 'a' + 'A');
+        }
+    }
+    return folded;
 }
 
 } // namespace
@@ -138,7 +156,7 @@ SqliteEngine::Rewritten SqliteEngine::rewrite(const QString& sql) {
     const auto cached = rewritten_.constFind(sql);
     if (cached != rewritten_.constEnd())
         return *cached;
-    const RewrittenSql result = rewriteOracleSql(sql);
+    const RewrittenSql result = rewriteOracleSql(foldUnquotedNames(sql));
     for (const QString& unit : result.storedUnits) {
         if (!extension_ || !extension_->knowsStoredUnit(unit))
             throw DatabaseError(QStringLiteral("ORA-06550: a unidade armazenada %1 não existe.").arg(unit));

@@ -147,3 +147,13 @@ TEST_F(EmbeddedConnection, AfterConnectFailureClosesTheConnection) {
     EXPECT_TRUE(openError(connection).contains("ORA-01979"));
     EXPECT_FALSE(connection.isOpen());
 }
+
+TEST_F(EmbeddedConnection, UnquotedNamesComeBackInUpperCaseAsOnOracle) {
+    db.connect(connection);
+    dataset::Query query(connection);
+    query.setSql("select 1 valor, 2 \"Código\", 'minúsculas' texto from dual");
+    query.open();
+    EXPECT_EQ(query.field(0).name(), "VALOR");
+    EXPECT_EQ(query.field(1).name(), QString::fromUtf8("Código"));
+    EXPECT_EQ(query.field(2).asString(), QString::fromUtf8("minúsculas"));
+}
