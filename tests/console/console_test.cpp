@@ -1,6 +1,8 @@
 #include "connection/SharedQueries.h"
+#include "console/ConsoleStatements.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
+#include "tests/support/db/QueryPlan.h"
 #include "tests/support/db/TestDatabase.h"
 #include "ui/DBLookupComboBox.h"
 #include "ui/GridView.h"
@@ -187,4 +189,11 @@ TEST_F(ConsoleTest, ADatabaseErrorWhileCreatingReachesTheCaller) {
     db.exec("DROP TABLE IF EXISTS VELDO_VEN.PARAMETROS");
     EXPECT_THROW(Ex_F_RConsoleDivergenciasCompras(connection, true), dataset::DatabaseError);
     EXPECT_EQ(F_RConsoleDivergenciasCompras, nullptr);
+}
+
+TEST_F(ConsoleTest, TheListReachesEveryTableThroughAnIndex) {
+    EXPECT_EQ(erp::test::fullScans(connection, mainTableSql(), {{"codigo_empresa", 1.0}, {"situacao", "P"}}),
+              QStringList());
+    EXPECT_EQ(erp::test::fullScans(connection, mainTableFetchRowSql(), {{"ID_NOTA_ENTRADA_OCORRENCIA", 1.0}}),
+              QStringList());
 }

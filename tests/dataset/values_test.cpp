@@ -17,8 +17,8 @@ TEST(Values, NumbersBecomeShortestTextWithDecimalComma) {
 }
 
 TEST(Values, TextThatIsNoNumberGivesNothing) {
-    for (const QString& text : {"", "  ", "abc", "1.5", "1,2,3", "1e5", "-", "12a"})
-        EXPECT_FALSE(textToNumber(text).has_value()) << text.toStdString();
+    for (const char* text : {"", "  ", "abc", "1.5", "1,2,3", "1e5", "-", "12a"})
+        EXPECT_FALSE(textToNumber(QString::fromUtf8(text)).has_value()) << text;
     EXPECT_EQ(*textToNumber(" -7 "), -7.0);
 }
 
