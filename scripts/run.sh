@@ -40,8 +40,9 @@ echo "Occurrences per situation:"
 echo
 
 if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
-  echo "No display found: windows are drawn off screen (set DISPLAY to see them)."
-  export QT_QPA_PLATFORM=offscreen
+  # Nobody could see (or close) the console: only check that the connection works.
+  echo "No display found (set DISPLAY to see the console): checking the connection only."
+  QT_QPA_PLATFORM=offscreen exec "$build/bin/erp-host" --settings "$settings" --connect-only
 fi
 
-"$build/bin/erp-host" --settings "$settings" --connect-only "$@"
+exec "$build/bin/erp-host" --settings "$settings" "$@"
