@@ -10,6 +10,7 @@
 #include "ui/RadioGroup.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -196,4 +197,17 @@ TEST_F(ConsoleTest, TheListReachesEveryTableThroughAnIndex) {
               QStringList());
     EXPECT_EQ(erp::test::fullScans(connection, mainTableFetchRowSql(), {{"ID_NOTA_ENTRADA_OCORRENCIA", 1.0}}),
               QStringList());
+}
+
+TEST_F(ConsoleTest, EnterOutsideTheGridMovesToTheNextControl) {
+    TF_RConsoleDivergenciasCompras console(connection);
+    console.show();
+    QApplication::setActiveWindow(&console);
+    console.ComboEmpresa->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), console.ComboEmpresa);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(console.ComboEmpresa, &enter);
+    EXPECT_NE(QApplication::focusWidget(), console.ComboEmpresa);
+    EXPECT_TRUE(QApplication::focusWidget() && console.isAncestorOf(QApplication::focusWidget()));
 }
