@@ -6,9 +6,7 @@
 
 namespace erp::dataset {
 
-namespace {
-
-bool isNumeric(const QVariant& v) {
+bool isNumber(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -28,6 +26,8 @@ bool isNumeric(const QVariant& v) {
         return false;
     }
 }
+
+namespace {
 
 int twoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
@@ -121,7 +121,7 @@ QDateTime storageTextToDateTime(const QString& text) {
 QString valueToText(const QVariant& value) {
     if (isNull(value))
         return {};
-    if (isNumeric(value))
+    if (isNumber(value))
         return numberToText(value.toDouble());
     if (value.metaType().id() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
@@ -206,7 +206,7 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     const bool bNull = isNull(b);
     if (aNull || bNull)
         return aNull && bNull;
-    if (isNumeric(a) && isNumeric(b))
+    if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     if (a.metaType().id() == QMetaType::QDateTime && b.metaType().id() == QMetaType::QDateTime)
         return a.toDateTime() == b.toDateTime();

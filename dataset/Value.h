@@ -10,6 +10,9 @@ namespace erp::dataset {
 // Values travel as QVariant; a null value is an invalid or null variant.
 inline bool isNull(const QVariant& value) { return !value.isValid() || value.isNull(); }
 
+// Whether a value holds a number, whatever its C++ type.
+bool isNumber(const QVariant& value);
+
 // The shortest text that reads back as the same double, without exponent or trailing
 // zeros, with the pt-BR decimal comma: 1.0 -> "1", 2.5 -> "2,5".
 QString numberToText(double value);

@@ -41,31 +41,13 @@ bool isDateValue(const QVariant& value) {
     return id == QMetaType::QDateTime || id == QMetaType::QDate;
 }
 
-bool isNumberValue(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString displayText(const QVariant& value, dataset::FieldType type, const QString& picture) {
     if (dataset::isNull(value))
         return {};
     if (!picture.isEmpty()) {
-        if (isNumberValue(value) || (dataset::isNumericType(type) && value.canConvert<double>())) {
+        if (dataset::isNumber(value) || (dataset::isNumericType(type) && value.canConvert<double>())) {
             bool ok = false;
             const double number = value.toDouble(&ok);
             if (ok)
