@@ -59,7 +59,10 @@ QString siblingPath(const QString& target, const char* tag) {
 }
 
 void checkTarget(const QFileInfo& target, bool force) {
-    if (!target.exists() || force)
+    if (!target.exists())
+        return;
+    // --force replaces an earlier database, never some other folder given by mistake.
+    if (force && target.isDir() && QFileInfo::exists(QDir(target.absoluteFilePath()).filePath(QStringLiteral("SYS.db"))))
         return;
     if (!target.isDir())
         throw DatabaseError(QStringLiteral("cannot create the database: %1 exists and is not a folder")

@@ -57,19 +57,26 @@ TEST_F(DatabaseCreatorTest, CreatesTheCatalogueAndEveryErpSchemaWithTheirObjects
     EXPECT_EQ(db.scalar("PRAGMA VELDO_MAT.journal_mode"), "delete");
 }
 
-TEST_F(DatabaseCreatorTest, RefusesAFolderThatIsNotEmptyUnlessForced) {
+TEST_F(DatabaseCreatorTest, ReplacesOnlyAnEarlierDatabaseAndOnlyWhenForced) {
     QDir().mkpath(path("db"));
     QFile keep(path("db/notas.txt"));
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.close();
 
+    // A folder of other files is never replaced, forced or not.
     EXPECT_THROW(createDatabase(path("db"), empty()), dataset::DatabaseError);
+    EXPECT_THROW(createDatabase(path("db"), empty(true)), dataset::DatabaseError);
     EXPECT_EQ(entries(path("db")), QStringList({"notas.txt"}));
 
-    createDatabase(path("db"), empty(true));
-    EXPECT_FALSE(entries(path("db")).contains("notas.txt"));
-    EXPECT_TRUE(entries(path("db")).contains("VELDO_MAT.db"));
-    EXPECT_EQ(entries(root.path()), QStringList({"db"}));
+    createDatabase(path("base"), empty());
+    QFile extra(path("base/notas.txt"));
+    ASSERT_TRUE(extra.open(QIODevice::WriteOnly));
+    extra.close();
+    EXPECT_THROW(createDatabase(path("base"), empty()), dataset::DatabaseError);
+    createDatabase(path("base"), empty(true));
+    EXPECT_FALSE(entries(path("base")).contains("notas.txt"));
+    EXPECT_TRUE(entries(path("base")).contains("VELDO_MAT.db"));
+    EXPECT_EQ(entries(root.path()), QStringList({"base", "db"}));
 }
 
 TEST_F(DatabaseCreatorTest, AcceptsAnExistingEmptyFolder) {
