@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace erp::bench {
 
@@ -32,6 +33,38 @@ public:
 private:
     std::map<std::string, double> seconds_;
 };
+
+// The machine may be shared with other work: each benchmark runs several times, interleaved
+// with the others, and the ratios compare the medians of those runs.
+class MedianReporter : public RecordingReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
+        for (Run run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                run.run_type = Run::RT_Iteration; // what the ratios read
+                run.run_name.repetitions += "_median";
+            }
+            shown.push_back(std::move(run));
+        }
+        RecordingReporter::ReportRuns(shown);
+    }
+};
+
+inline void medianOfFive(benchmark::internal::Benchmark* run) {
+    run->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// benchmark::Initialize with the runs of all benchmarks interleaved at random; a flag given on
+// the command line still wins.
+inline void initializeInterleaved(int argc, char** argv) {
+    static std::vector<char*> arguments;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.assign(argv, argv + argc);
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+}
 
 inline void printRatio(const RecordingReporter& reporter, const char* label, const std::string& measured,
                        const std::string& baseline, double limit) {

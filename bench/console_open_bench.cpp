@@ -48,8 +48,11 @@ void BM_MainTableBareStep(benchmark::State& state) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             ++rows;
             for (int column = 0; column < columns; ++column) {
-                if (sqlite3_column_type(stmt, column) == SQLITE_TEXT)
+                // Text is read as text: its bytes, not just its length.
+                if (sqlite3_column_type(stmt, column) == SQLITE_TEXT) {
+                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, column));
                     bytes += size_t(sqlite3_column_bytes(stmt, column));
+                }
                 else
                     benchmark::DoNotOptimize(sqlite3_column_double(stmt, column));
             }
@@ -73,8 +76,8 @@ void BM_OpenConsole(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MainTableBareStep)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_OpenConsole)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_MainTableBareStep)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_OpenConsole)->Apply(erp::bench::medianOfFive);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
     company.execSQL();
     g_connection = &connection;
 
-    benchmark::Initialize(&argc, argv);
-    erp::bench::RecordingReporter reporter;
+    erp::bench::initializeInterleaved(argc, argv);
+    erp::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     erp::bench::printRatio(reporter, "Console open, 10,000 pending occurrences", "BM_OpenConsole",
                            "BM_MainTableBareStep", 1.3);

@@ -115,8 +115,8 @@ void BM_DataLayerOpen(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BareSqliteStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DataLayerOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareSqliteStep)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_DataLayerOpen)->Apply(erp::bench::medianOfFive);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
     erpdb::createDatabase(g_folder, options);
     fillBenchTable(g_folder);
 
-    benchmark::Initialize(&argc, argv);
-    erp::bench::RecordingReporter reporter;
+    erp::bench::initializeInterleaved(argc, argv);
+    erp::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     erp::bench::printRatio(reporter, "Query open + fetch of 100,000 rows x 10 columns", "BM_DataLayerOpen",
                            "BM_BareSqliteStep", 1.5);

@@ -37,6 +37,11 @@ public:
     virtual QVariant value(int column, FieldType type) const = 0;
     // The current row's value in its raw form, for datasets that store rows compactly.
     virtual void readCell(int column, CellSink& sink) const { sink.variant(value(column, FieldType::Unknown)); }
+    // The whole current row appended to `store` (after store.beginRow()).
+    virtual void readRow(RowStore& store) const {
+        for (int column = 0; column < columnCount(); ++column)
+            readCell(column, store);
+    }
 };
 
 struct ConnectionSettings {

@@ -122,8 +122,7 @@ void Query::doOpen() {
             it = undecided.erase(it);
         }
         store.beginRow();
-        for (int column = 0; column < columns; ++column)
-            statement.readCell(column, store);
+        statement.readRow(store);
     }
     for (int column : undecided)
         changeFieldType(column, FieldType::String);

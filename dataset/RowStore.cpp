@@ -3,6 +3,7 @@
 #include "dataset/Errors.h"
 #include "dataset/Value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -18,21 +19,13 @@ void RowStore::reset(int width) {
 }
 
 void RowStore::beginRow() {
+    // Every cell of a new row is written before it is read, so the buffer grows in large steps
+    // and its tail is not cleared row by row.
+    const size_t needed = size_t(rows_ + 1) * size_t(width_);
+    if (cells_.size() < needed)
+        cells_.resize(std::max(needed, cells_.size() * 2));
     ++rows_;
     column_ = 0;
-    cells_.resize(size_t(rows_) * size_t(width_));
-}
-
-void RowStore::integer(qint64 value) {
-    Cell& cell = next();
-    cell.kind = Kind::Integer;
-    cell.integer = value;
-}
-
-void RowStore::real(double value) {
-    Cell& cell = next();
-    cell.kind = Kind::Real;
-    cell.real = value;
 }
 
 std::uint32_t RowStore::store(const char* data, qsizetype length) {
@@ -40,20 +33,6 @@ std::uint32_t RowStore::store(const char* data, qsizetype length) {
         throw DatabaseError(QStringLiteral("Valor grande demais para ser lido (%1 bytes).").arg(length));
     bytes_.insert(bytes_.end(), data, data + length);
     return std::uint32_t(length);
-}
-
-void RowStore::text(const char* utf8, qsizetype length) {
-    Cell& cell = next();
-    cell.kind = Kind::Text;
-    cell.offset = bytes_.size();
-    cell.length = store(utf8, length);
-}
-
-void RowStore::blob(const char* bytes, qsizetype length) {
-    Cell& cell = next();
-    cell.kind = Kind::Blob;
-    cell.offset = bytes_.size();
-    cell.length = store(bytes, length);
 }
 
 void RowStore::variant(const QVariant& value) {
@@ -153,7 +132,8 @@ void RowStore::appendRow(const std::vector<QVariant>& values) {
 
 void RowStore::eraseRow(int row) {
     const auto begin = cells_.begin() + std::ptrdiff_t(size_t(row) * size_t(width_));
-    cells_.erase(begin, begin + width_);
+    const auto end = cells_.begin() + std::ptrdiff_t(size_t(rows_) * size_t(width_));
+    std::move(begin + width_, end, begin);
     --rows_;
 }
 

@@ -25,19 +25,36 @@ public:
 // buffer. A value becomes a QVariant of its field's type only when someone reads it, which
 // for a grid means the rows on screen.
 class RowStore : public CellSink {
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Variant };
+
 public:
     void reset(int width);
     int width() const { return width_; }
     int rowCount() const { return rows_; }
 
-    // Appending: beginRow, then one sink call per column in order.
+    // Appending: beginRow, then one value per column in order, through the sink calls or,
+    // without a virtual call per value, through the put* functions.
     void beginRow();
-    void null() override { next() = Cell{}; }
-    void integer(qint64 value) override;
-    void real(double value) override;
-    void text(const char* utf8, qsizetype length) override;
-    void blob(const char* bytes, qsizetype length) override;
+    void null() override { putNull(); }
+    void integer(qint64 value) override { putInteger(value); }
+    void real(double value) override { putReal(value); }
+    void text(const char* utf8, qsizetype length) override { putBytes(Kind::Text, utf8, length); }
+    void blob(const char* bytes, qsizetype length) override { putBytes(Kind::Blob, bytes, length); }
     void variant(const QVariant& value) override;
+
+    void putNull() { next() = Cell{}; }
+    void putInteger(qint64 value) {
+        Cell& cell = next();
+        cell.kind = Kind::Integer;
+        cell.integer = value;
+    }
+    void putReal(double value) {
+        Cell& cell = next();
+        cell.kind = Kind::Real;
+        cell.real = value;
+    }
+    void putText(const char* utf8, qsizetype length) { putBytes(Kind::Text, utf8, length); }
+    void putBlob(const char* bytes, qsizetype length) { putBytes(Kind::Blob, bytes, length); }
 
     QVariant value(int row, int column, FieldType type) const;
     void setValue(int row, int column, const QVariant& value);
@@ -45,7 +62,6 @@ public:
     void eraseRow(int row);
 
 private:
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Variant };
     struct Cell {
         Kind kind = Kind::Null;
         std::uint32_t length = 0;
@@ -57,6 +73,12 @@ private:
     };
 
     Cell& next() { return cells_[size_t(rows_ - 1) * size_t(width_) + size_t(column_++)]; }
+    void putBytes(Kind kind, const char* data, qsizetype length) {
+        Cell& cell = next();
+        cell.kind = kind;
+        cell.offset = bytes_.size();
+        cell.length = store(data, length);
+    }
     std::uint32_t store(const char* data, qsizetype length);
 
     int width_ = 0;

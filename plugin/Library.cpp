@@ -3,6 +3,7 @@
 #include "connection/GlobalLibrary.h"
 #include "dataset/Errors.h"
 #include "erpdb/EmbeddedDatabase.h"
+#include "search/SearchDialogs.h"
 #include "ui/FormBase.h"
 
 #include <QApplication>
@@ -44,7 +45,10 @@ void Library::ensureStarted() {
         return;
     erpdb::registerEmbeddedDatabase();
     connection::Global_Library = new connection::TGlobal_Library();
-    // The library-wide search dialogs are created here, right after Global_Library.
+    // The library-wide search dialogs are created here, right after Global_Library. There may be
+    // no application object yet (it is made on the first entry point that shows something), so
+    // each dialog builds its window on first use; the dialogs themselves exist from now on.
+    search::createSearchDialogs();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // dates "dd/MM/yyyy"
     g_state = State::Started;
 }
@@ -77,6 +81,7 @@ void Library::release() {
         throw DatabaseError(QStringLiteral("A biblioteca já foi liberada por LibExit."));
     // The library-wide search dialogs are released here, before Global_Library. Consoles the
     // host left open use its connection, so they go first as well.
+    search::releaseSearchDialogs(); // F_PesquisaGlobal7, then F_PesquisaGlobalXE
     ui::FormBase::destroyAllForms();
     delete std::exchange(connection::Global_Library, nullptr);
     delete std::exchange(g_ownApplication, nullptr);

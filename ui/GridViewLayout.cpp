@@ -278,6 +278,10 @@ void GridView::onSectionResized(int section, int, int newSize) {
 }
 
 void GridView::bestFit() {
+    // Measuring text is slow: a large result is fitted to its first rows, which are the ones
+    // the user sees when it opens.
+    constexpr int kRowsMeasured = 1000;
+    const int rows = qMin(model_->rows(), kRowsMeasured);
     const QFontMetrics cells(tree_->font());
     const QFontMetrics captions(header_->font());
     for (int c = 0; c < columnCount(); ++c) {
@@ -285,7 +289,7 @@ void GridView::bestFit() {
         if (!column.visible)
             continue;
         int width = captions.horizontalAdvance(column.caption) + 12;
-        for (int row = 0; row < model_->rows(); ++row) {
+        for (int row = 0; row < rows; ++row) {
             QString text = model_->displayText(model_->recordAt(row), c);
             if (column.editor == EditorKind::Memo)
                 text.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -124,6 +124,8 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
         // One transaction spanning the attached files commits atomically only with a
         // rollback journal.
         exec("PRAGMA journal_mode = DELETE");
+        // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
+        exec("PRAGMA case_sensitive_like = ON");
         sqlite3_busy_timeout(handle_->db, 5000);
         registerOracleFunctions(handle_->db);
         if (extension_) {

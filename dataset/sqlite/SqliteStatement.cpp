@@ -213,27 +213,30 @@ QVariant SqliteStatement::value(int column, FieldType type) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(s, column));
 }
 
-void SqliteStatement::readCell(int column, dataset::CellSink& sink) const {
+void SqliteStatement::readRow(dataset::RowStore& store) const {
     sqlite3_stmt* s = stmt_;
-    switch (sqlite3_column_type(s, column)) {
-    case SQLITE_INTEGER:
-        sink.integer(sqlite3_column_int64(s, column));
-        break;
-    case SQLITE_FLOAT:
-        sink.real(sqlite3_column_double(s, column));
-        break;
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        sink.text(text, sqlite3_column_bytes(s, column));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
-        sink.blob(bytes, sqlite3_column_bytes(s, column));
-        break;
-    }
-    default:
-        sink.null();
+    const int columns = sqlite3_column_count(s);
+    for (int column = 0; column < columns; ++column) {
+        switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            store.putInteger(sqlite3_column_int64(s, column));
+            break;
+        case SQLITE_FLOAT:
+            store.putReal(sqlite3_column_double(s, column));
+            break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            store.putText(text, sqlite3_column_bytes(s, column));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
+            store.putBlob(bytes, sqlite3_column_bytes(s, column));
+            break;
+        }
+        default:
+            store.putNull();
+        }
     }
 }
 

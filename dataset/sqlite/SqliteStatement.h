@@ -37,7 +37,7 @@ public:
     dataset::FieldType declaredType(int column) const override;
     dataset::FieldType valueType(int column) const override;
     QVariant value(int column, dataset::FieldType type) const override;
-    void readCell(int column, dataset::CellSink& sink) const override;
+    void readRow(dataset::RowStore& store) const override;
 
 private:
     friend struct SqliteHandle;
