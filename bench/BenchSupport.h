@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdio>
 #include <map>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,32 @@ public:
 private:
     std::map<std::string, double> seconds_;
 };
+
+inline void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// The baseline of the benchmarks: steps a prepared statement to its end reading every value
+// (text as text: its bytes, not just its length), and gives the number of rows.
+inline int readEveryRow(sqlite3_stmt* stmt) {
+    int rows = 0;
+    size_t bytes = 0;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int column = 0; column < columns; ++column) {
+            if (sqlite3_column_type(stmt, column) == SQLITE_TEXT) {
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, column));
+                bytes += size_t(sqlite3_column_bytes(stmt, column));
+            } else {
+                benchmark::DoNotOptimize(sqlite3_column_double(stmt, column));
+            }
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
 
 // The machine may be shared with other work: each benchmark runs several times, interleaved
 // with the others, and the ratios compare the medians of those runs.
@@ -74,8 +102,8 @@ inline void printRatio(const RecordingReporter& reporter, const char* label, con
         std::printf("%s: not measured\n", label);
         return;
     }
-    std::printf("%s: %.3f ms against %.3f ms = ratio %.2f (goal at most %.2f)%s\n", label, a * 1e3, b * 1e3, a / b,
-                limit, a / b <= limit ? "" : "  ABOVE GOAL");
+    std::printf("%s: %.3f ms against %.3f ms = ratio %.2f (goal at most %.2f)%s\n", label, a * 1e3, b * 1e3,
+                a / b, limit, a / b <= limit ? "" : "  ABOVE GOAL");
 }
 
 } // namespace erp::bench

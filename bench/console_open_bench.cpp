@@ -42,23 +42,8 @@ void BM_MainTableBareStep(benchmark::State& state) {
             else
                 sqlite3_bind_text(stmt, i, "P", 1, SQLITE_STATIC);
         }
-        rows = 0;
-        size_t bytes = 0;
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int column = 0; column < columns; ++column) {
-                // Text is read as text: its bytes, not just its length.
-                if (sqlite3_column_type(stmt, column) == SQLITE_TEXT) {
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, column));
-                    bytes += size_t(sqlite3_column_bytes(stmt, column));
-                }
-                else
-                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, column));
-            }
-        }
+        rows = erp::bench::readEveryRow(stmt);
         sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
     }
     state.counters["rows"] = rows;
 }
@@ -97,7 +82,8 @@ int main(int argc, char** argv) {
     dataset::Connection connection;
     connection.settings().database = QStringLiteral("sqlite:") + folder;
     connection.settings().userName = erpdb::kDemoUser;
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption), true);
+    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
+                                               true);
     connection.open();
     dataset::Query company(connection);
     company.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));

@@ -20,27 +20,27 @@ using namespace erp;
 namespace {
 
 constexpr int kRows = 100000;
-const char* const kSelect = "SELECT ID, CODIGO, FLAG, QTDE, PRECO, NOME, UNIDADE, SITUACAO, DATA_MOVIMENTO, OBS "
-                            "FROM VELDO_MAT.BENCH_ROWS";
+const char* const kSelect =
+    "SELECT ID, CODIGO, FLAG, QTDE, PRECO, NOME, UNIDADE, SITUACAO, DATA_MOVIMENTO, OBS "
+    "FROM VELDO_MAT.BENCH_ROWS";
 
 QString g_folder;
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void fillBenchTable(const QString& folder) {
     sqlite3* db = nullptr;
-    check(sqlite3_open(sqlite::schemaFilePath(folder, "VELDO_MAT").toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db,
-                       "CREATE TABLE BENCH_ROWS (ID NUMBER(10) PRIMARY KEY, CODIGO NUMBER(8), FLAG NUMBER(1), "
-                       "QTDE NUMBER(15,3), PRECO NUMBER(15,2), NOME VARCHAR2(60), UNIDADE VARCHAR2(6), "
-                       "SITUACAO CHAR(1), DATA_MOVIMENTO DATE, OBS VARCHAR2(200)); BEGIN;",
-                       nullptr, nullptr, nullptr),
-          db);
+    erp::bench::check(sqlite3_open(sqlite::schemaFilePath(folder, "VELDO_MAT").toUtf8().constData(), &db),
+                      db);
+    erp::bench::check(
+        sqlite3_exec(db,
+                     "CREATE TABLE BENCH_ROWS (ID NUMBER(10) PRIMARY KEY, CODIGO NUMBER(8), FLAG NUMBER(1), "
+                     "QTDE NUMBER(15,3), PRECO NUMBER(15,2), NOME VARCHAR2(60), UNIDADE VARCHAR2(6), "
+                     "SITUACAO CHAR(1), DATA_MOVIMENTO DATE, OBS VARCHAR2(200)); BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db);
     sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO BENCH_ROWS VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr), db);
+    erp::bench::check(
+        sqlite3_prepare_v2(db, "INSERT INTO BENCH_ROWS VALUES (?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr),
+        db);
     for (int i = 1; i <= kRows; ++i) {
         const QByteArray name = QStringLiteral("Material de consumo número %1").arg(i).toUtf8();
         const QByteArray date = QStringLiteral("2024-%1-%2 10:%3:00")
@@ -61,23 +61,24 @@ void fillBenchTable(const QString& folder) {
             sqlite3_bind_text(insert, 10, "Observação da linha", -1, SQLITE_STATIC);
         else
             sqlite3_bind_null(insert, 10);
-        check(sqlite3_step(insert), db);
+        erp::bench::check(sqlite3_step(insert), db);
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    erp::bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
 
 void BM_BareSqliteStep(benchmark::State& state) {
     sqlite3* db = nullptr;
-    check(sqlite3_open(sqlite::catalogFilePath(g_folder).toUtf8().constData(), &db), db);
-    const QByteArray attach =
-        QStringLiteral("ATTACH '%1' AS VELDO_MAT").arg(sqlite::schemaFilePath(g_folder, "VELDO_MAT")).toUtf8();
-    check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
+    erp::bench::check(sqlite3_open(sqlite::catalogFilePath(g_folder).toUtf8().constData(), &db), db);
+    const QByteArray attach = QStringLiteral("ATTACH '%1' AS VELDO_MAT")
+                                  .arg(sqlite::schemaFilePath(g_folder, "VELDO_MAT"))
+                                  .toUtf8();
+    erp::bench::check(sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr), db);
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        check(sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr), db);
+        erp::bench::check(sqlite3_prepare_v2(db, kSelect, -1, &stmt, nullptr), db);
         double sum = 0;
         size_t bytes = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -100,7 +101,8 @@ void BM_DataLayerOpen(benchmark::State& state) {
     dataset::Connection connection;
     connection.settings().database = QStringLiteral("sqlite:") + g_folder;
     connection.settings().userName = erpdb::kDemoUser;
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption), true);
+    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
+                                               true);
     connection.open();
     dataset::Query query(connection);
     query.setSql(QString::fromLatin1(kSelect));

@@ -36,21 +36,19 @@ const QString kTyped = QStringLiteral("consumo 1");
 
 dataset::Connection* g_connection = nullptr;
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 void fillBenchTable(const QString& folder) {
     sqlite3* db = nullptr;
-    check(sqlite3_open(sqlite::schemaFilePath(folder, "VELDO_MAT").toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db,
-                       "CREATE TABLE BENCH_TIPOS (ID NUMBER(10) PRIMARY KEY, DESCRICAO VARCHAR2(100), "
-                       "TIPO VARCHAR2(2), ATIVO NUMBER(1), QUANTIDADE NUMBER(15,3)); BEGIN;",
-                       nullptr, nullptr, nullptr),
-          db);
+    erp::bench::check(sqlite3_open(sqlite::schemaFilePath(folder, "VELDO_MAT").toUtf8().constData(), &db),
+                      db);
+    erp::bench::check(
+        sqlite3_exec(db,
+                     "CREATE TABLE BENCH_TIPOS (ID NUMBER(10) PRIMARY KEY, DESCRICAO VARCHAR2(100), "
+                     "TIPO VARCHAR2(2), ATIVO NUMBER(1), QUANTIDADE NUMBER(15,3)); BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db);
     sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO BENCH_TIPOS VALUES (?,?,?,1,?)", -1, &insert, nullptr), db);
+    erp::bench::check(
+        sqlite3_prepare_v2(db, "INSERT INTO BENCH_TIPOS VALUES (?,?,?,1,?)", -1, &insert, nullptr), db);
     for (int i = 1; i <= kRows; ++i) {
         const QByteArray description =
             QStringLiteral("Material de consumo %1 da divergência").arg(i).toUtf8();
@@ -58,11 +56,11 @@ void fillBenchTable(const QString& folder) {
         sqlite3_bind_text(insert, 2, description.constData(), int(description.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 3, i % 2 ? "NO" : "NF", -1, SQLITE_STATIC);
         sqlite3_bind_double(insert, 4, i * 0.125);
-        check(sqlite3_step(insert), db);
+        erp::bench::check(sqlite3_step(insert), db);
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    erp::bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
 
@@ -83,24 +81,9 @@ void bareStep(benchmark::State& state, const QByteArray& sql) {
     int rows = 0;
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
-        check(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), db);
-        rows = 0;
-        size_t bytes = 0;
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int column = 0; column < columns; ++column) {
-                // Text is read as text: its bytes, not just its length.
-                if (sqlite3_column_type(stmt, column) == SQLITE_TEXT) {
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, column));
-                    bytes += size_t(sqlite3_column_bytes(stmt, column));
-                }
-                else
-                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, column));
-            }
-        }
+        erp::bench::check(sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr), db);
+        rows = erp::bench::readEveryRow(stmt);
         sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
     }
     state.counters["rows"] = rows;
 }
