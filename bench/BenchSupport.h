@@ -2,6 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "dataset/Connection.h"
+#include "dataset/sqlite/SqliteEngine.h"
+#include "erpdb/data/DemoData.h"
+
 #include <QString>
 #include <cstdio>
 #include <map>
@@ -35,6 +39,16 @@ public:
 private:
     std::map<std::string, double> seconds_;
 };
+
+// Opens `connection` on the database in `folder` as the owner's local tools do: the demo
+// login, the role enabled, no password.
+inline void openAsOwner(dataset::Connection& connection, const QString& folder) {
+    connection.settings().database = QStringLiteral("sqlite:") + folder;
+    connection.settings().userName = erpdb::kDemoUser;
+    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
+                                               true);
+    connection.open();
+}
 
 inline void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)

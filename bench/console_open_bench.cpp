@@ -80,11 +80,7 @@ int main(int argc, char** argv) {
     std::printf("generated %d occurrences in %.1f s\n", options.occurrences, double(timer.elapsed()) / 1000);
 
     dataset::Connection connection;
-    connection.settings().database = QStringLiteral("sqlite:") + folder;
-    connection.settings().userName = erpdb::kDemoUser;
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
-                                               true);
-    connection.open();
+    erp::bench::openAsOwner(connection, folder);
     dataset::Query company(connection);
     company.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
     company.execSQL();

@@ -99,11 +99,7 @@ void BM_BareSqliteStep(benchmark::State& state) {
 
 void BM_DataLayerOpen(benchmark::State& state) {
     dataset::Connection connection;
-    connection.settings().database = QStringLiteral("sqlite:") + g_folder;
-    connection.settings().userName = erpdb::kDemoUser;
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
-                                               true);
-    connection.open();
+    erp::bench::openAsOwner(connection, g_folder);
     dataset::Query query(connection);
     query.setSql(QString::fromLatin1(kSelect));
     for (auto _ : state) {

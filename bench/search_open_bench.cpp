@@ -163,11 +163,7 @@ int main(int argc, char** argv) {
     fillBenchTable(folder);
 
     dataset::Connection connection;
-    connection.settings().database = QStringLiteral("sqlite:") + folder;
-    connection.settings().userName = erpdb::kDemoUser;
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
-                                               true);
-    connection.open();
+    erp::bench::openAsOwner(connection, folder);
     g_connection = &connection;
     search::TF_PesquisaGlobal7 searchDialog(connection);
     g_dialog = &searchDialog;

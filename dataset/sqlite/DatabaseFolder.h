@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+struct sqlite3;
+
 namespace erp::sqlite {
 
 // An embedded ERP database is a folder of SQLite files: the catalogue SYS.db (logins,
@@ -14,10 +16,21 @@ inline const QStringList& erpSchemaNames() {
     return names;
 }
 
-inline QString catalogFilePath(const QString& folder) { return QDir(folder).filePath("SYS.db"); }
+inline QString catalogFilePath(const QString& folder) {
+    return QDir(folder).filePath("SYS.db");
+}
 
 inline QString schemaFilePath(const QString& folder, const QString& schema) {
     return QDir(folder).filePath(schema + ".db");
 }
+
+// The SQLite URI that opens an existing file read-write and never creates it: a wrong
+// folder must not leave empty databases behind.
+QString readWriteUri(const QString& path);
+
+// Attaches the five schema files of `folder` to `db` under their schema names. With
+// `asReadWriteUri` (for a connection opened with URI file names) a missing file is an error
+// instead of a new empty database. DatabaseError names the file that could not be attached.
+void attachErpSchemas(sqlite3* db, const QString& folder, bool asReadWriteUri);
 
 } // namespace erp::sqlite

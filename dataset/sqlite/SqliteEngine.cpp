@@ -22,13 +22,6 @@ using dataset::DatabaseError;
 
 namespace {
 
-// Files are opened read-write but never created: a wrong folder must not leave empty
-// databases behind.
-QString readWriteUri(const QString& path) {
-    return QStringLiteral("file:%1?mode=rw").arg(QString::fromLatin1(QUrl::toPercentEncoding(
-        QFileInfo(path).absoluteFilePath(), "/")));
-}
-
 void requireFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
@@ -110,17 +103,9 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
                 throw DatabaseError(QStringLiteral("O arquivo %1 não é um banco de dados válido: %2").arg(path, message));
         };
         check(QStringLiteral("main"), catalogFilePath(folder));
-        for (const QString& schema : erpSchemaNames()) {
-            const QString path = schemaFilePath(folder, schema);
-            const QString sql = QStringLiteral("ATTACH DATABASE '%1' AS \"%2\"")
-                                    .arg(readWriteUri(path).replace(QLatin1Char('\''), QStringLiteral("''")), schema);
-            try {
-                exec(sql.toUtf8().constData());
-            } catch (const DatabaseError& error) {
-                throw DatabaseError(QStringLiteral("O arquivo %1 não pôde ser aberto: %2").arg(path, error.message()));
-            }
-            check(schema, path);
-        }
+        attachErpSchemas(handle_->db, folder, true);
+        for (const QString& schema : erpSchemaNames())
+            check(schema, schemaFilePath(folder, schema));
         // One transaction spanning the attached files commits atomically only with a
         // rollback journal.
         exec("PRAGMA journal_mode = DELETE");

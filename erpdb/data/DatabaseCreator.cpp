@@ -140,13 +140,9 @@ void fillContent(const QString& folder, const CreateOptions& options) {
     // The scratch folder is thrown away on any failure, so durability during the load buys
     // nothing; the rollback journal keeps the attached files consistent with each other.
     raw::execute(db, "PRAGMA main.synchronous=OFF");
+    sqlite::attachErpSchemas(db, folder, false);
     for (const auto& scripts : kSchemas) {
         const std::string name = scripts.name;
-        {
-            raw::Statement attach(db, "ATTACH DATABASE ? AS " + name);
-            const QByteArray path = sqlite::schemaFilePath(folder, QLatin1String(scripts.name)).toUtf8();
-            attach.run({std::string_view(path.constData(), static_cast<std::size_t>(path.size()))});
-        }
         raw::execute(db, ("PRAGMA " + name + ".synchronous=OFF; PRAGMA " + name + ".cache_size=-100000").c_str());
     }
     // Rollback journal on every file: a transaction over attached files commits atomically

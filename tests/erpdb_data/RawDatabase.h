@@ -21,10 +21,7 @@ public:
     explicit RawDatabase(const QString& folder, const char* user = "COMPRADOR") : user_(user) {
         if (sqlite3_open_v2(sqlite::catalogFilePath(folder).toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << sqlite::catalogFilePath(folder).toStdString();
-        for (const auto& schema : sqlite::erpSchemaNames()) {
-            const std::string sql = "ATTACH DATABASE '" + sqlite::schemaFilePath(folder, schema).toStdString() + "' AS " + schema.toStdString();
-            exec(sql);
-        }
+        sqlite::attachErpSchemas(db_, folder, false);
         // The engine registers ORA_USER() on every connection; VELDO.EMPRESAS_PERMITIDAS uses it.
         sqlite3_create_function(
             db_, "ORA_USER", 0, SQLITE_UTF8, this,

@@ -32,9 +32,7 @@ public:
             QFile::copy(source.filePath(file), QDir(folder).filePath(file));
         if (sqlite3_open(sqlite::catalogFilePath(folder).toUtf8().constData(), &db_) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << sqlite::catalogFilePath(folder).toStdString();
-        for (const QString& schema : sqlite::erpSchemaNames())
-            exec("ATTACH DATABASE '" + sqlite::schemaFilePath(folder, schema).toStdString() + "' AS " +
-                 schema.toStdString());
+        sqlite::attachErpSchemas(db_, folder, false);
         session.user = QStringLiteral("COMPRADOR");
         installStoredUnits(db_, &session);
     }
