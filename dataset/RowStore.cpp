@@ -12,20 +12,14 @@ namespace erp::dataset {
 void RowStore::reset(int width) {
     width_ = width;
     rows_ = 0;
-    column_ = 0;
     cells_.clear();
     bytes_.clear();
     variants_.clear();
 }
 
 void RowStore::beginRow() {
-    // Every cell of a new row is written before it is read, so the buffer grows in large steps
-    // and its tail is not cleared row by row.
-    const size_t needed = size_t(rows_ + 1) * size_t(width_);
-    if (cells_.size() < needed)
-        cells_.resize(std::max(needed, cells_.size() * 2));
+    // Cells are appended as their values arrive: each is written once.
     ++rows_;
-    column_ = 0;
 }
 
 std::uint32_t RowStore::store(const char* data, qsizetype length) {
@@ -132,8 +126,7 @@ void RowStore::appendRow(const std::vector<QVariant>& values) {
 
 void RowStore::eraseRow(int row) {
     const auto begin = cells_.begin() + std::ptrdiff_t(size_t(row) * size_t(width_));
-    const auto end = cells_.begin() + std::ptrdiff_t(size_t(rows_) * size_t(width_));
-    std::move(begin + width_, end, begin);
+    cells_.erase(begin, begin + width_);
     --rows_;
 }
 

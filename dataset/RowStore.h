@@ -72,7 +72,7 @@ private:
         };
     };
 
-    Cell& next() { return cells_[size_t(rows_ - 1) * size_t(width_) + size_t(column_++)]; }
+    Cell& next() { return cells_.emplace_back(); }
     void putBytes(Kind kind, const char* data, qsizetype length) {
         Cell& cell = next();
         cell.kind = kind;
@@ -83,7 +83,6 @@ private:
 
     int width_ = 0;
     int rows_ = 0;
-    int column_ = 0;
     std::vector<Cell> cells_;
     std::vector<char> bytes_;
     std::vector<QVariant> variants_;
