@@ -65,11 +65,6 @@ QString Connection::param(const QString& name) const {
     return {};
 }
 
-bool Connection::hasParam(const QString& name) const {
-    return std::any_of(params_.begin(), params_.end(),
-                       [&](const auto& p) { return p.first.compare(name, Qt::CaseInsensitive) == 0; });
-}
-
 void Connection::open() {
     close();
     auto engine = engineFor(settings_.database);

@@ -32,7 +32,6 @@ public:
     void setParam(const QString& name, const QString& value);
     void removeParam(const QString& name);
     QString param(const QString& name) const;
-    bool hasParam(const QString& name) const;
 
     // Runs after every successful open; when it throws, the connection is closed again and
     // the error leaves open().
