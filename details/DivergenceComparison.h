@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace erp::dataset {
+class Connection;
+}
+
+namespace erp::details {
+
+// Which item grid of the details form a cell belongs to.
+enum class ItemSide { Order, Invoice };
+
+// What the comparison says about one cell (or one header value): whether it is painted as
+// divergent, and the tool tip that tells the user why ("Ordem: 10,006 — Nota: 10,00 (...)").
+// The explanation is empty when the cell agrees.
+struct Verdict {
+    bool divergent = false;
+    QString explanation;
+};
+
+// The comparison of the invoice's items with the items of the purchase orders it settles,
+// read once per load of the details form: painting and scrolling ask it, never the database.
+class DivergenceComparison {
+public:
+    // Runs the comparison for the invoice (at most one statement per call); replaces what an
+    // earlier load read. Database errors propagate as dataset::DatabaseError.
+    void load(dataset::Connection& connection, double sequencialNotaEntrada);
+    void clear();
+
+    // The verdict for a data cell of view_ItensOC (side Order) or view_ItensEntrada (side
+    // Invoice). codigoMaterial is the row's CODIGO_MATERIAL; gridColumnName the column's
+    // object name, e.g. "view_ItensOCQUANTIDADE" or "view_ItensEntradaVALOR_UNITARIO_ITEM".
+    // A material without counterpart is divergent in every column, "Código" and "Material"
+    // included; those two columns are never divergent otherwise.
+    Verdict verdict(ItemSide side, const QVariant& codigoMaterial,
+                    const QString& gridColumnName) const;
+
+    // How many statements load() has run since construction (tests count them).
+    int statementsRun() const { return statementsRun_; }
+
+private:
+    struct MaterialFlags; // defined in the .cpp
+    QHash<qint64, std::shared_ptr<const MaterialFlags>> byMaterial_;
+    int statementsRun_ = 0;
+};
+
+// The two header comparisons: the fields' text forms are compared (two nulls agree, a null and a
+// value differ). kind is "valor" for VALOR_TOTAL_OC/VALOR_TOTAL and "prazo" for
+// PRAZO_PAGAMENTO_OC/DESCRICAO_CONDICAO_PAGAMENTO; the explanation names both texts.
+enum class HeaderValue { ValorTotal, PrazoPagamento };
+Verdict compareHeader(HeaderValue which, const QVariant& orderValue, const QVariant& invoiceValue);
+
+// The colour with the same hue and saturation and the luminance given by percent (0..100) on the
+// 0..240 scale, computed as Trunc(percent * 255 / 100) as the ERP's grids do.
+QColor AjustaLuminosidade(const QColor& color, int percent);
+
+// The one colour of every divergent value (0x00BBGGRR 12895487, #FFC4C4).
+inline constexpr quint32 kDivergenceBgr = 12895487;
+
+} // namespace erp::details
