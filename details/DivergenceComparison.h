@@ -50,8 +50,8 @@ private:
 };
 
 // The two header comparisons: the fields' text forms are compared (two nulls agree, a null and a
-// value differ). kind is "valor" for VALOR_TOTAL_OC/VALOR_TOTAL and "prazo" for
-// PRAZO_PAGAMENTO_OC/DESCRICAO_CONDICAO_PAGAMENTO; the explanation names both texts.
+// value differ). ValorTotal compares VALOR_TOTAL_OC with VALOR_TOTAL, PrazoPagamento
+// compares PRAZO_PAGAMENTO_OC with DESCRICAO_CONDICAO_PAGAMENTO; the explanation names both texts.
 enum class HeaderValue { ValorTotal, PrazoPagamento };
 Verdict compareHeader(HeaderValue which, const QVariant& orderValue, const QVariant& invoiceValue);
 
