@@ -15,6 +15,10 @@ using namespace erp;
 using namespace erp::details;
 using erp::test::TestDatabase;
 
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using Values = std::map<QString, QString>; // column -> SQL literal
