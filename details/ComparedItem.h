@@ -13,8 +13,8 @@ enum class Check { Qtde, Valor, Unidade, ValorTotal, Frete, Acrescimos, Desconto
 inline constexpr int kCheckCount = 9;
 
 struct ComparedItem {
-    bool ownInvoice = true;   // false: the row of another invoice that delivers the same order
-    QVariant notaEntrada;     // that invoice's number
+    bool ownInvoice = true; // false: the row of another invoice that delivers the same order
+    QVariant notaEntrada;   // that invoice's number
     std::array<QVariant, kCheckCount> invoiceSide; // the values compared, invoice side
     std::array<QVariant, kCheckCount> orderSide;   // the values compared, order side
     std::array<bool, kCheckCount> flags{};

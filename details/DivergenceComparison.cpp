@@ -42,16 +42,22 @@ struct GridColumnCheck {
     Check check;
 };
 constexpr GridColumnCheck kGridColumns[] = {
-    {QLatin1StringView("view_ItensOCQUANTIDADE"), QLatin1StringView("view_ItensEntradaQUANTIDADE_CONVERSAO"), Check::Qtde},
-    {QLatin1StringView("view_ItensOCVALOR_UNITARIO"), QLatin1StringView("view_ItensEntradaVALOR_UNITARIO_ITEM"), Check::Valor},
-    {QLatin1StringView("view_ItensOCCODIGO_UNIDADE_MEDIDA"), QLatin1StringView("view_ItensEntradaCODIGO_UNIDADE_MEDIDA"),
-     Check::Unidade},
-    {QLatin1StringView("view_ItensOCACRESCIMOS"), QLatin1StringView("view_ItensEntradaVALOR_ACRESCIMO"), Check::Acrescimos},
-    {QLatin1StringView("view_ItensOCDESCONTOS"), QLatin1StringView("view_ItensEntradaVALOR_DESCONTO"), Check::Descontos},
-    {QLatin1StringView("view_ItensOCVALOR_ICMS_ST"), QLatin1StringView("view_ItensEntradaVALOR_ICMS_ST"), Check::IcmsSt},
+    {QLatin1StringView("view_ItensOCQUANTIDADE"), QLatin1StringView("view_ItensEntradaQUANTIDADE_CONVERSAO"),
+     Check::Qtde},
+    {QLatin1StringView("view_ItensOCVALOR_UNITARIO"),
+     QLatin1StringView("view_ItensEntradaVALOR_UNITARIO_ITEM"), Check::Valor},
+    {QLatin1StringView("view_ItensOCCODIGO_UNIDADE_MEDIDA"),
+     QLatin1StringView("view_ItensEntradaCODIGO_UNIDADE_MEDIDA"), Check::Unidade},
+    {QLatin1StringView("view_ItensOCACRESCIMOS"), QLatin1StringView("view_ItensEntradaVALOR_ACRESCIMO"),
+     Check::Acrescimos},
+    {QLatin1StringView("view_ItensOCDESCONTOS"), QLatin1StringView("view_ItensEntradaVALOR_DESCONTO"),
+     Check::Descontos},
+    {QLatin1StringView("view_ItensOCVALOR_ICMS_ST"), QLatin1StringView("view_ItensEntradaVALOR_ICMS_ST"),
+     Check::IcmsSt},
     {QLatin1StringView("view_ItensOCFRETE"), QLatin1StringView("view_ItensEntradaFRETE"), Check::Frete},
     {QLatin1StringView("view_ItensOCVALOR_IPI"), QLatin1StringView("view_ItensEntradaVALOR_IPI"), Check::Ipi},
-    {QLatin1StringView("view_ItensOCVALOR_TOTAL"), QLatin1StringView("view_ItensEntradaVALOR_TOTAL"), Check::ValorTotal},
+    {QLatin1StringView("view_ItensOCVALOR_TOTAL"), QLatin1StringView("view_ItensEntradaVALOR_TOTAL"),
+     Check::ValorTotal},
 };
 
 const Check* checkOfColumn(ItemSide side, const QString& gridColumnName) {

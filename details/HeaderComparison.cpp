@@ -24,7 +24,8 @@ QString reason(HeaderValue which, const QVariant& orderValue, const QVariant& in
     if (dataset::isNull(invoiceValue))
         return total ? QStringLiteral("valor total informado só na ordem")
                      : QStringLiteral("prazo de pagamento informado só na ordem");
-    return total ? QStringLiteral("valores totais diferentes") : QStringLiteral("prazos de pagamento diferentes");
+    return total ? QStringLiteral("valores totais diferentes")
+                 : QStringLiteral("prazos de pagamento diferentes");
 }
 
 } // namespace

@@ -53,11 +53,16 @@ protected:
 
     void SetUp() override {
         db.connect(connection);
-        exec("INSERT INTO VELDO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, PERIODICIDADE) VALUES (1, 'REAL', 'D')");
-        exec("INSERT INTO VELDO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, PERIODICIDADE) VALUES (2, 'DÓLAR COMERCIAL', 'D')");
-        exec("INSERT INTO VELDO_FIN.INDICE_VALOR (CODIGO_INDICE, DATA, VALOR) VALUES (2, '2026-11-20 00:00:00', 5.5)");
+        exec(
+            "INSERT INTO VELDO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, PERIODICIDADE) VALUES (1, 'REAL', 'D')");
+        exec("INSERT INTO VELDO_FIN.INDICE (CODIGO_INDICE, DESCRICAO, PERIODICIDADE) VALUES (2, 'DÓLAR "
+             "COMERCIAL', 'D')");
+        exec("INSERT INTO VELDO_FIN.INDICE_VALOR (CODIGO_INDICE, DATA, VALOR) VALUES (2, '2026-11-20 "
+             "00:00:00', 5.5)");
         for (int material = 5001; material <= 5030; ++material)
-            exec(QStringLiteral("INSERT INTO VELDO_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (%1, 'MATERIAL %1')").arg(material));
+            exec(QStringLiteral(
+                     "INSERT INTO VELDO_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (%1, 'MATERIAL %1')")
+                     .arg(material));
         order(101);
         invoice(1, 9001);
         deliver(1, 101);
@@ -70,20 +75,25 @@ protected:
     }
 
     void order(int number, int index = 1) {
-        exec(QStringLiteral("INSERT INTO VELDO_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA,"
-                            " CODIGO_FORNECEDOR, DATA_EMISSAO, CODIGO_INDICE) VALUES (2026, %1, 1, 1, '2026-11-01 00:00:00', %2)")
+        exec(QStringLiteral(
+                 "INSERT INTO VELDO_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA,"
+                 " CODIGO_FORNECEDOR, DATA_EMISSAO, CODIGO_INDICE) VALUES (2026, %1, 1, 1, '2026-11-01 "
+                 "00:00:00', %2)")
                  .arg(number)
                  .arg(index));
     }
     void invoice(int key, int number) {
-        exec(QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA,"
-                            " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_EMISSAO, CODIGO_INDICE)"
-                            " VALUES (%1, 1, %2, 1, 1, '2026-11-24 00:00:00', 1)")
+        exec(QStringLiteral(
+                 "INSERT INTO VELDO_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA,"
+                 " SEQUENCIAL_CATEGORIA_ENTRADA, CODIGO_FORNECEDOR, DATA_EMISSAO, CODIGO_INDICE)"
+                 " VALUES (%1, 1, %2, 1, 1, '2026-11-24 00:00:00', 1)")
                  .arg(key)
                  .arg(number));
     }
     void deliver(int invoiceKey, int orderNumber) {
-        exec(QStringLiteral("INSERT INTO VELDO_MAT.ORDEM_COMPRA_ENTREGUE VALUES (%1, 2026, %2)").arg(invoiceKey).arg(orderNumber));
+        exec(QStringLiteral("INSERT INTO VELDO_MAT.ORDEM_COMPRA_ENTREGUE VALUES (%1, 2026, %2)")
+                 .arg(invoiceKey)
+                 .arg(orderNumber));
     }
 
     static QString insert(const char* table, Values values) {
@@ -101,20 +111,39 @@ protected:
     }
 
     void orderItem(int id, int orderNumber, int material, const Values& changes = {}) {
-        Values values{{"ID_ITEM_COMPRA", QString::number(id)}, {"ANO_ORDEM_COMPRA", "2026"},
-                      {"NUMERO_ORDEM_COMPRA", QString::number(orderNumber)}, {"CODIGO_MATERIAL", QString::number(material)},
-                      {"QUANTIDADE", "10"}, {"CODIGO_UNIDADE_MEDIDA", "'UN'"}, {"VALOR_UNITARIO", "10"},
-                      {"VALOR_TOTAL", "100"}, {"FRETE", "0"}, {"ACRESCIMO_VALOR", "0"}, {"DESCONTO_VALOR", "0"},
-                      {"DESCONTO_PROMOCIONAL", "0"}, {"DESCONTO_OUTROS", "0"}, {"VALOR_ICMS_ST", "0"}, {"VALOR_IPI", "0"}};
+        Values values{{"ID_ITEM_COMPRA", QString::number(id)},
+                      {"ANO_ORDEM_COMPRA", "2026"},
+                      {"NUMERO_ORDEM_COMPRA", QString::number(orderNumber)},
+                      {"CODIGO_MATERIAL", QString::number(material)},
+                      {"QUANTIDADE", "10"},
+                      {"CODIGO_UNIDADE_MEDIDA", "'UN'"},
+                      {"VALOR_UNITARIO", "10"},
+                      {"VALOR_TOTAL", "100"},
+                      {"FRETE", "0"},
+                      {"ACRESCIMO_VALOR", "0"},
+                      {"DESCONTO_VALOR", "0"},
+                      {"DESCONTO_PROMOCIONAL", "0"},
+                      {"DESCONTO_OUTROS", "0"},
+                      {"VALOR_ICMS_ST", "0"},
+                      {"VALOR_IPI", "0"}};
         merge(values, changes);
         exec(insert("ITEM_COMPRA", values));
     }
     void invoiceItem(int id, int invoiceKey, int material, const Values& changes = {}) {
-        Values values{{"SEQUENCIAL_ITEM_ENTRADA", QString::number(id)}, {"SEQUENCIAL_NOTA_ENTRADA", QString::number(invoiceKey)},
-                      {"CODIGO_MATERIAL", QString::number(material)}, {"QUANTIDADE", "10"}, {"CODIGO_UNIDADE_MEDIDA", "'UN'"},
-                      {"UNIDADE_ENTRADA", "'UN'"}, {"QUANTIDADE_CONVERSAO", "10"}, {"VALOR_UNITARIO", "10"},
-                      {"VALOR_TOTAL", "100"}, {"VALOR_FRETE", "0"}, {"ACRESCIMO_NOTA", "0"}, {"DESCONTO_NOTA", "0"},
-                      {"VALOR_ICMS_ST", "0"}, {"VALOR_IPI", "0"}};
+        Values values{{"SEQUENCIAL_ITEM_ENTRADA", QString::number(id)},
+                      {"SEQUENCIAL_NOTA_ENTRADA", QString::number(invoiceKey)},
+                      {"CODIGO_MATERIAL", QString::number(material)},
+                      {"QUANTIDADE", "10"},
+                      {"CODIGO_UNIDADE_MEDIDA", "'UN'"},
+                      {"UNIDADE_ENTRADA", "'UN'"},
+                      {"QUANTIDADE_CONVERSAO", "10"},
+                      {"VALOR_UNITARIO", "10"},
+                      {"VALOR_TOTAL", "100"},
+                      {"VALOR_FRETE", "0"},
+                      {"ACRESCIMO_NOTA", "0"},
+                      {"DESCONTO_NOTA", "0"},
+                      {"VALOR_ICMS_ST", "0"},
+                      {"VALOR_IPI", "0"}};
         merge(values, changes);
         exec(insert("ITEM_ENTRADA", values));
     }
@@ -137,8 +166,9 @@ protected:
     Verdict verdict(ItemSide side, int material, const char* caption) const {
         for (const auto& column : kColumns) {
             if (QString::fromUtf8(column.caption) == QString::fromUtf8(caption))
-                return comparison.verdict(side, material,
-                                          QLatin1StringView(side == ItemSide::Order ? column.order : column.invoice));
+                return comparison.verdict(
+                    side, material,
+                    QLatin1StringView(side == ItemSide::Order ? column.order : column.invoice));
         }
         ADD_FAILURE() << "no column " << caption;
         return {};
@@ -155,31 +185,59 @@ TEST_F(ComparisonTest, EachColumnIsMarkedByItsOwnComparison) {
     };
     const Case cases[] = {
         {5001, {}, {}, {}, "agreeing items"},
-        {5002, {}, {{"DESCONTO_NOTA", "NULL"}, {"VALOR_TOTAL", "130"}}, {"Total"},
+        {5002,
+         {},
+         {{"DESCONTO_NOTA", "NULL"}, {"VALOR_TOTAL", "130"}},
+         {"Total"},
          "a null invoice discount never marks the unit price"},
-        {5003, {{"VALOR_ICMS_ST", "5"}, {"VALOR_IPI", "NULL"}}, {{"VALOR_ICMS_ST", "NULL"}, {"VALOR_IPI", "3"}}, {},
+        {5003,
+         {{"VALOR_ICMS_ST", "5"}, {"VALOR_IPI", "NULL"}},
+         {{"VALOR_ICMS_ST", "NULL"}, {"VALOR_IPI", "3"}},
+         {},
          "a null on either side of ST or IPI never marks"},
         {5004, {{"FRETE", "NULL"}}, {{"VALOR_FRETE", "7"}}, {}, "a null order freight never marks"},
-        {5005, {{"FRETE", "4"}}, {{"VALOR_FRETE", "NULL"}}, {"Frete"}, "a null invoice freight is compared as 0"},
-        {5006, {}, {{"QUANTIDADE_CONVERSAO", "12"}, {"VALOR_TOTAL", "120"}}, {"Qtde", "Total"},
+        {5005,
+         {{"FRETE", "4"}},
+         {{"VALOR_FRETE", "NULL"}},
+         {"Frete"},
+         "a null invoice freight is compared as 0"},
+        {5006,
+         {},
+         {{"QUANTIDADE_CONVERSAO", "12"}, {"VALOR_TOTAL", "120"}},
+         {"Qtde", "Total"},
          "the converted quantity is compared, not the one shown"},
-        {5007, {{"QUANTIDADE", "1"}, {"VALOR_UNITARIO", "95"}},
-         {{"QUANTIDADE", "5"}, {"QUANTIDADE_CONVERSAO", "0"}, {"DESCONTO_NOTA", "5"}}, {"Desconto"},
+        {5007,
+         {{"QUANTIDADE", "1"}, {"VALOR_UNITARIO", "95"}},
+         {{"QUANTIDADE", "5"}, {"QUANTIDADE_CONVERSAO", "0"}, {"DESCONTO_NOTA", "5"}},
+         {"Desconto"},
          "a converted quantity 0 is read as 1, the unit price as total minus discount"},
         {5008, {}, {{"UNIDADE_ENTRADA", "'CX'"}}, {"Und"}, "the entry unit is compared, not the one shown"},
         {5009, {}, {{"ACRESCIMO_NOTA", "3"}}, {"Acrésc."}, "surcharges"},
-        {5010, {{"DESCONTO_VALOR", "2"}, {"DESCONTO_PROMOCIONAL", "3"}, {"DESCONTO_OUTROS", "5"}, {"VALOR_UNITARIO", "9"}},
-         {{"DESCONTO_NOTA", "10"}}, {}, "the order's three discounts are summed"},
-        {5011, {{"VALOR_ICMS_ST", "4"}, {"VALOR_IPI", "8"}}, {{"VALOR_ICMS_ST", "4.5"}, {"VALOR_IPI", "8.01"}}, {"ST", "IPI"},
+        {5010,
+         {{"DESCONTO_VALOR", "2"},
+          {"DESCONTO_PROMOCIONAL", "3"},
+          {"DESCONTO_OUTROS", "5"},
+          {"VALOR_UNITARIO", "9"}},
+         {{"DESCONTO_NOTA", "10"}},
+         {},
+         "the order's three discounts are summed"},
+        {5011,
+         {{"VALOR_ICMS_ST", "4"}, {"VALOR_IPI", "8"}},
+         {{"VALOR_ICMS_ST", "4.5"}, {"VALOR_IPI", "8.01"}},
+         {"ST", "IPI"},
          "taxes"},
         {5012, {{"VALOR_UNITARIO", "10.004"}}, {}, {}, "the order's price rounds to 10,00"},
         {5013, {{"VALOR_UNITARIO", "10.006"}}, {}, {"Unitário"}, "the order's price rounds to 10,01"},
-        {5014, {{"VALOR_UNITARIO", "9.90"}, {"VALOR_TOTAL", "99"}}, {{"VALOR_TOTAL", "99"}}, {"Unitário"},
+        {5014,
+         {{"VALOR_UNITARIO", "9.90"}, {"VALOR_TOTAL", "99"}},
+         {{"VALOR_TOTAL", "99"}},
+         {"Unitário"},
          "the order's price is the updated one"},
     };
     for (const auto& c : cases)
         pair(c.material, c.order, c.invoice);
-    exec("INSERT INTO VELDO_MAT.ITEM_COMPRA_REAJUSTE (ID_ITEM_COMPRA_REAJUSTE, ID_ITEM_COMPRA, DATA_REAJUSTE, VALOR_UNITARIO)"
+    exec("INSERT INTO VELDO_MAT.ITEM_COMPRA_REAJUSTE (ID_ITEM_COMPRA_REAJUSTE, ID_ITEM_COMPRA, "
+         "DATA_REAJUSTE, VALOR_UNITARIO)"
          " VALUES (1, 5014, '2026-11-10 00:00:00', 10.25)");
 
     comparison.load(connection, 1);
@@ -194,7 +252,7 @@ TEST_F(ComparisonTest, OrderPriceInAnotherIndexIsConvertedAtTheInvoiceIssueDate)
     deliver(1, 102);
     orderItem(1, 102, 5001, {{"VALOR_UNITARIO", "13"}, {"VALOR_TOTAL", "130"}});
     invoiceItem(1, 1, 5001, {{"VALOR_TOTAL", "715"}}); // 10 at 71,50 = 13,00 x 5,50
-    order(103, 3);                                      // an index with no row: no comparison at all
+    order(103, 3);                                     // an index with no row: no comparison at all
     deliver(1, 103);
     orderItem(2, 103, 5002);
     invoiceItem(2, 1, 5002);
@@ -212,11 +270,15 @@ TEST_F(ComparisonTest, MaterialWithoutCounterpartIsMarkedAcrossTheRow) {
     comparison.load(connection, 1);
     EXPECT_EQ(marked(ItemSide::Invoice, 5002).size(), std::size(kColumns));
     EXPECT_EQ(marked(ItemSide::Order, 5003).size(), std::size(kColumns));
-    EXPECT_EQ(verdict(ItemSide::Invoice, 5002, "Código").explanation, "Material sem correspondente na ordem de compra");
-    EXPECT_EQ(verdict(ItemSide::Order, 5003, "Material").explanation, "Material sem correspondente na nota de entrada");
+    EXPECT_EQ(verdict(ItemSide::Invoice, 5002, "Código").explanation,
+              "Material sem correspondente na ordem de compra");
+    EXPECT_EQ(verdict(ItemSide::Order, 5003, "Material").explanation,
+              "Material sem correspondente na nota de entrada");
     // "Código" and "Material" of a matched material never are; a null code matches nothing.
     EXPECT_TRUE(marked(ItemSide::Order, 5001).isEmpty());
-    EXPECT_TRUE(comparison.verdict(ItemSide::Invoice, QVariant(), QStringLiteral("view_ItensEntradaNOME_MATERIAL")).divergent);
+    EXPECT_TRUE(
+        comparison.verdict(ItemSide::Invoice, QVariant(), QStringLiteral("view_ItensEntradaNOME_MATERIAL"))
+            .divergent);
 }
 
 TEST_F(ComparisonTest, InvoiceWithoutOrderHasNoCounterpartForAnyItem) {
@@ -231,12 +293,16 @@ TEST_F(ComparisonTest, InvoiceWithoutOrderHasNoCounterpartForAnyItem) {
 TEST_F(ComparisonTest, EachInvoiceOfAnOrderDecidesForItsOwnItems) {
     orderItem(1, 101, 5001, {{"QUANTIDADE", "4000"}, {"VALOR_UNITARIO", "2.35"}, {"VALOR_TOTAL", "9400"}});
     orderItem(2, 101, 5002); // delivered whole by the first invoice
-    invoiceItem(1, 1, 5001, {{"QUANTIDADE", "2000"}, {"QUANTIDADE_CONVERSAO", "2000"}, {"VALOR_TOTAL", "4700"}});
+    invoiceItem(1, 1, 5001,
+                {{"QUANTIDADE", "2000"}, {"QUANTIDADE_CONVERSAO", "2000"}, {"VALOR_TOTAL", "4700"}});
     invoiceItem(2, 1, 5002, {{"VALOR_IPI", "5"}});
     invoice(2, 9002);
     deliver(2, 101);
     invoiceItem(3, 2, 5001,
-                {{"QUANTIDADE", "2000"}, {"QUANTIDADE_CONVERSAO", "2000"}, {"VALOR_TOTAL", "4820"}, {"VALOR_FRETE", "150"}});
+                {{"QUANTIDADE", "2000"},
+                 {"QUANTIDADE_CONVERSAO", "2000"},
+                 {"VALOR_TOTAL", "4820"},
+                 {"VALOR_FRETE", "150"}});
 
     comparison.load(connection, 2);
     EXPECT_EQ(marked(ItemSide::Invoice, 5001), QStringList({"Qtde", "Unitário", "Frete", "Total"}));
@@ -268,9 +334,12 @@ TEST_F(ComparisonTest, HighlightedCellsExplainThemselves) {
     EXPECT_EQ(verdict(ItemSide::Order, 5001, "Unitário").explanation,
               "Ordem: 10,006 — Nota: 10,00 (valor unitário atualizado pelo índice)");
     EXPECT_EQ(verdict(ItemSide::Invoice, 5002, "Qtde").explanation,
-              "Ordem: 10,000 — Nota: 12,000 (quantidade da nota convertida para a unidade da ordem; a nota mostra 10,000)");
-    EXPECT_EQ(verdict(ItemSide::Invoice, 5003, "Frete").explanation, "Ordem: 4,00 — Nota: 0,00 (frete vazio na nota conta como 0)");
-    EXPECT_EQ(verdict(ItemSide::Invoice, 5004, "Und").explanation, "Ordem: LT — Nota: GL (unidade de entrada da nota)");
+              "Ordem: 10,000 — Nota: 12,000 (quantidade da nota convertida para a unidade da ordem; a nota "
+              "mostra 10,000)");
+    EXPECT_EQ(verdict(ItemSide::Invoice, 5003, "Frete").explanation,
+              "Ordem: 4,00 — Nota: 0,00 (frete vazio na nota conta como 0)");
+    EXPECT_EQ(verdict(ItemSide::Invoice, 5004, "Und").explanation,
+              "Ordem: LT — Nota: GL (unidade de entrada da nota)");
     EXPECT_EQ(verdict(ItemSide::Invoice, 5005, "Total").explanation,
               "Ordem: 1.500,00 — Nota: 1.499,99 (valores totais diferentes)");
     EXPECT_TRUE(verdict(ItemSide::Invoice, 5005, "IPI").explanation.isEmpty());
@@ -292,7 +361,8 @@ TEST_F(ComparisonTest, LoadRunsOneStatementAndVerdictsNone) {
             auto* count = static_cast<Counter*>(context);
             ++count->any;
             // The stored functions the statement calls run statements of their own.
-            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains("ORDEM_COMPRA_ENTREGUE"))
+            if (QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+                    .contains("ORDEM_COMPRA_ENTREGUE"))
                 ++count->comparisons;
             return 0;
         },
@@ -315,17 +385,20 @@ TEST_F(ComparisonTest, LoadRunsOneStatementAndVerdictsNone) {
 
 TEST_F(ComparisonTest, StatementReachesEveryTableThroughAnIndex) {
     pair(5001, {}, {});
-    EXPECT_EQ(test::fullScans(connection, divergenciaNotaXOcSql(), {{QStringLiteral("sequencial_nota_entrada"), 1.0}}),
+    EXPECT_EQ(test::fullScans(connection, divergenciaNotaXOcSql(),
+                              {{QStringLiteral("sequencial_nota_entrada"), 1.0}}),
               QStringList());
 }
 
 TEST_F(ComparisonTest, DatabaseErrorLeavesLoadAndForgetsTheEarlierInvoice) {
     pair(5001, {}, {});
     comparison.load(connection, 1);
-    ASSERT_FALSE(comparison.verdict(ItemSide::Invoice, 5001, QStringLiteral("view_ItensEntradaVALOR_TOTAL")).divergent);
+    ASSERT_FALSE(comparison.verdict(ItemSide::Invoice, 5001, QStringLiteral("view_ItensEntradaVALOR_TOTAL"))
+                     .divergent);
     connection.close();
     EXPECT_THROW(comparison.load(connection, 1), dataset::DatabaseError);
-    EXPECT_TRUE(comparison.verdict(ItemSide::Invoice, 5001, QStringLiteral("view_ItensEntradaVALOR_TOTAL")).divergent);
+    EXPECT_TRUE(comparison.verdict(ItemSide::Invoice, 5001, QStringLiteral("view_ItensEntradaVALOR_TOTAL"))
+                    .divergent);
 }
 
 TEST(HeaderComparison, ComparesTheTextsTheLabelsShow) {
@@ -338,9 +411,11 @@ TEST(HeaderComparison, ComparesTheTextsTheLabelsShow) {
     const Case cases[] = {
         {HeaderValue::ValorTotal, 1500.0, 1500.0, ""},
         {HeaderValue::ValorTotal, 1500, 1500.0, ""},
-        {HeaderValue::ValorTotal, 1500.0, 1499.99, "Ordem: 1.500,00 — Nota: 1.499,99 (valores totais diferentes)"},
+        {HeaderValue::ValorTotal, 1500.0, 1499.99,
+         "Ordem: 1.500,00 — Nota: 1.499,99 (valores totais diferentes)"},
         {HeaderValue::ValorTotal, QVariant(), QVariant(), ""},
-        {HeaderValue::ValorTotal, QVariant(), 10.0, "Ordem: não informado — Nota: 10,00 (valor total informado só na nota)"},
+        {HeaderValue::ValorTotal, QVariant(), 10.0,
+         "Ordem: não informado — Nota: 10,00 (valor total informado só na nota)"},
         {HeaderValue::PrazoPagamento, "30/60 DDL", "30/60 DDL", ""},
         {HeaderValue::PrazoPagamento, "30/60 DDL", "28 DDL",
          "Ordem: 30/60 DDL — Nota: 28 DDL (prazos de pagamento diferentes)"},
@@ -358,7 +433,8 @@ TEST(HeaderComparison, ComparesTheTextsTheLabelsShow) {
 
 TEST(AjustaLuminosidade, LightensTheHeaderColourToTheShadesOfTheTintedColumns) {
     const auto near = [](const QColor& actual, const QColor& expected) {
-        return std::abs(actual.red() - expected.red()) <= 2 && std::abs(actual.green() - expected.green()) <= 2 &&
+        return std::abs(actual.red() - expected.red()) <= 2 &&
+               std::abs(actual.green() - expected.green()) <= 2 &&
                std::abs(actual.blue() - expected.blue()) <= 2;
     };
     const QColor header(0xFE, 0xE7, 0x89);

@@ -60,33 +60,40 @@ TEST(DemoHighlights, ListedOccurrencesShowEveryKindOfHighlightAndButtonMode) {
             list.paramByName(QStringLiteral("SITUACAO")).setAsString(QString::fromLatin1(situation));
             list.open();
             for (list.first(); !list.eof(); list.next()) {
-                const auto field = [&](const char* name) { return list.fieldByName(QLatin1StringView(name)).value(); };
+                const auto field = [&](const char* name) {
+                    return list.fieldByName(QLatin1StringView(name)).value();
+                };
                 const double invoice = field("SEQUENCIAL_NOTA_ENTRADA").toDouble();
                 DivergenceComparison comparison;
                 comparison.load(connection, invoice);
 
-                const auto invoiceItems = column(connection,
-                                                 QStringLiteral("SELECT codigo_material FROM VELDO_MAT.item_entrada"
-                                                                " WHERE sequencial_nota_entrada = :sequencial_nota_entrada"),
-                                                 invoice);
-                const auto orderItems = column(connection,
-                                               QStringLiteral("SELECT ic.codigo_material FROM VELDO_MAT.ordem_compra_entregue oc"
-                                                              " JOIN VELDO_MAT.item_compra ic ON ic.ano_ordem_compra = oc.ano_ordem_compra"
-                                                              "  AND ic.numero_ordem_compra = oc.numero_ordem_compra"
-                                                              " WHERE oc.sequencial_nota_entrada = :sequencial_nota_entrada"),
-                                               invoice);
+                const auto invoiceItems =
+                    column(connection,
+                           QStringLiteral("SELECT codigo_material FROM VELDO_MAT.item_entrada"
+                                          " WHERE sequencial_nota_entrada = :sequencial_nota_entrada"),
+                           invoice);
+                const auto orderItems =
+                    column(connection,
+                           QStringLiteral(
+                               "SELECT ic.codigo_material FROM VELDO_MAT.ordem_compra_entregue oc"
+                               " JOIN VELDO_MAT.item_compra ic ON ic.ano_ordem_compra = oc.ano_ordem_compra"
+                               "  AND ic.numero_ordem_compra = oc.numero_ordem_compra"
+                               " WHERE oc.sequencial_nota_entrada = :sequencial_nota_entrada"),
+                           invoice);
                 if (orderItems.isEmpty())
                     seen << QStringLiteral("nota sem ordem de compra");
                 const auto mark = [&](ItemSide side, double material) {
-                    const Verdict code = comparison.verdict(side, material,
-                                                            side == ItemSide::Order ? QStringLiteral("view_ItensOCCODIGO_MATERIAL")
-                                                                                    : QStringLiteral("view_ItensEntradaCODIGO_MATERIAL"));
+                    const Verdict code = comparison.verdict(
+                        side, material,
+                        side == ItemSide::Order ? QStringLiteral("view_ItensOCCODIGO_MATERIAL")
+                                                : QStringLiteral("view_ItensEntradaCODIGO_MATERIAL"));
                     if (code.divergent) {
                         seen << code.explanation;
                         return;
                     }
                     for (const auto& column : kColumns) {
-                        const QString name = QString::fromLatin1(side == ItemSide::Order ? column.order : column.invoice);
+                        const QString name =
+                            QString::fromLatin1(side == ItemSide::Order ? column.order : column.invoice);
                         const Verdict cell = comparison.verdict(side, material, name);
                         if (cell.divergent) {
                             seen << QString::fromUtf8(column.caption);
@@ -99,16 +106,20 @@ TEST(DemoHighlights, ListedOccurrencesShowEveryKindOfHighlightAndButtonMode) {
                 for (const double material : orderItems)
                     mark(ItemSide::Order, material);
 
-                if (compareHeader(HeaderValue::ValorTotal, field("VALOR_TOTAL_OC"), field("VALOR_TOTAL")).divergent)
+                if (compareHeader(HeaderValue::ValorTotal, field("VALOR_TOTAL_OC"), field("VALOR_TOTAL"))
+                        .divergent)
                     seen << QStringLiteral("Valor Total");
                 if (compareHeader(HeaderValue::PrazoPagamento, field("PRAZO_PAGAMENTO_OC"),
-                                  field("DESCRICAO_CONDICAO_PAGAMENTO")).divergent)
+                                  field("DESCRICAO_CONDICAO_PAGAMENTO"))
+                        .divergent)
                     seen << QStringLiteral("Prazo Pagamento");
 
                 dataset::Query items(connection);
-                items.setSql(QStringLiteral("SELECT count(*), sum(case when situacao <> 'A' then 1 else 0 end)"
-                                            "  FROM VELDO_MAT.nota_entrada_ocorr_item WHERE id_nota_entrada_ocorrencia = :id"));
-                items.paramByName(QStringLiteral("ID")).setAsFloat(field("ID_NOTA_ENTRADA_OCORRENCIA").toDouble());
+                items.setSql(QStringLiteral(
+                    "SELECT count(*), sum(case when situacao <> 'A' then 1 else 0 end)"
+                    "  FROM VELDO_MAT.nota_entrada_ocorr_item WHERE id_nota_entrada_ocorrencia = :id"));
+                items.paramByName(QStringLiteral("ID"))
+                    .setAsFloat(field("ID_NOTA_ENTRADA_OCORRENCIA").toDouble());
                 items.open();
                 const int count = items.field(0).value().toInt();
                 const int notApproved = items.field(1).value().toInt();
@@ -125,11 +136,25 @@ TEST(DemoHighlights, ListedOccurrencesShowEveryKindOfHighlightAndButtonMode) {
         }
     }
 
-    QStringList expected{"Qtde", "Und", "Unitário", "Acrésc.", "Desconto", "ST", "Frete", "IPI", "Total",
+    QStringList expected{"Qtde",
+                         "Und",
+                         "Unitário",
+                         "Acrésc.",
+                         "Desconto",
+                         "ST",
+                         "Frete",
+                         "IPI",
+                         "Total",
                          "Material sem correspondente na ordem de compra",
-                         "Material sem correspondente na nota de entrada", "Valor Total", "Prazo Pagamento",
-                         "nota sem ordem de compra", "resolver", "desfazer: itens aprovados", "desfazer: sem itens",
-                         "desfazer: situação A", "desfazer: situação R"};
+                         "Material sem correspondente na nota de entrada",
+                         "Valor Total",
+                         "Prazo Pagamento",
+                         "nota sem ordem de compra",
+                         "resolver",
+                         "desfazer: itens aprovados",
+                         "desfazer: sem itens",
+                         "desfazer: situação A",
+                         "desfazer: situação R"};
     QStringList missing;
     for (const QString& kind : expected) {
         if (!seen.contains(kind))
