@@ -22,11 +22,13 @@
 //   OC 104  Papelão Sul, 4.000 caixas delivered by TWO invoices:
 //           NE 1004 (20311, L): first half. Occurrence 4 "R": item "A", accepted partial
 //           delivery (ACEITA_ENTREGA_PARCIAL 1), history lines.
-//           NE 1005 (20388, O): second half at 2,41 plus freight. Occurrence 5 "P".
+//           NE 1005 (20388, O): second half at 2,41 plus freight; its details compare its
+//           own item, not the first invoice's. Occurrence 5 "P".
 //   OC 105  Limpamax, 30/60 DDL, NO delivery forecast (PREVISAO_ENTREGA null)
 //           NE 1006 (9921, O, 28 DDL): terms differ (ALTERAR PRAZO PAGAMENTO fails for want
-//           of a forecast), ST and discount differ, a film roll invoiced without order item,
-//           gloves ordered but not invoiced. Occurrence 6 "P": four NO items.
+//           of a forecast), ST and discount differ, a deposit on the detergent's drums
+//           (surcharge), a film roll invoiced without order item, gloves ordered but not
+//           invoiced. Occurrence 6 "P": four NO items.
 //   OC 106  Protege EPI, no quotation (no order payment terms); totals equal.
 //           NE 1007 (3310, O). Occurrence 7 "P" whose only item is already "A" (undo mode).
 //   OC 107  Atlântico. NE 1008 (55102, O), invoice item without discount (null).

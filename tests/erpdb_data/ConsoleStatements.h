@@ -45,6 +45,7 @@ inline std::string companyList() {
 // order's updated price is its latest adjustment (else its own); the index value is the
 // latest one on or before the invoice's issue date. Whole amounts are stored as integers
 // and SQLite divides integers as integers, so the division is made decimal, as Oracle's is.
+// Of an order delivered by several invoices, the asked invoice's own row decides.
 inline std::string itemComparison(int invoice, int material) {
     return "SELECT codigo_material,"
            "  CASE WHEN quantidade_nota <> quantidade_oc THEN 1 ELSE 0 END || CASE WHEN valor_nota <> valor_oc THEN 1 ELSE 0 END ||"
@@ -74,7 +75,7 @@ inline std::string itemComparison(int invoice, int material) {
            "  JOIN VELDO_MAT.ITEM_ENTRADA ie ON ie.SEQUENCIAL_NOTA_ENTRADA = ne.SEQUENCIAL_NOTA_ENTRADA AND ie.CODIGO_MATERIAL = ic.CODIGO_MATERIAL"
            "  JOIN VELDO_MAT.MATERIAL m ON m.CODIGO_MATERIAL = ie.CODIGO_MATERIAL"
            " WHERE e.SEQUENCIAL_NOTA_ENTRADA = " + std::to_string(invoice) + " AND ie.CODIGO_MATERIAL = " + std::to_string(material) +
-           " ORDER BY 1) tmp LIMIT 1";
+           " ORDER BY CASE WHEN ne.SEQUENCIAL_NOTA_ENTRADA = " + std::to_string(invoice) + " THEN 0 ELSE 1 END, 1) tmp LIMIT 1";
 }
 
 // Whether an invoice has an item whose product is a kit, or is not marked but has components.

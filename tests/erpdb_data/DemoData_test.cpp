@@ -152,7 +152,9 @@ TEST_F(DemoDataTest, ItemValuesProduceTheDivergencesTheGridsShow) {
         // compared unconverted
         {1003, 1004, "000100000"},
         {1003, 1011, "001100000"}, // rennet invoiced in another unit
-        {1005, 1005, "100100000"}, // order delivered by two invoices: the first invoice decides
+        {1004, 1005, "100100000"}, // order delivered by two invoices: each decides for itself
+        {1005, 1005, "110110000"}, // the second half costs more and carries freight
+        {1006, 1007, "000001000"}, // detergent: the drums' deposit is a surcharge
         {1006, 1009, "010000110"}, // oil: ST and discount (and so the net unit price)
         {2002, 2001, "000000000"}, // salt matches once converted to sacks
         {2001, 3001, "010100000"},
