@@ -189,3 +189,4 @@ TEST(OccurrenceItemsTint, TheUserFilledColumnsAreTintedOnRowsNotSelected) {
     }
     EXPECT_EQ(at(1, 0), ui::colorFromBgr(16053492)); // other columns keep the grid's colours
 }
+
