@@ -113,7 +113,7 @@ private:
     QHBoxLayout* line_;
 };
 
-constexpr int kCaptionWidth = 95;
+constexpr int kCaptionWidth = 110;
 
 // A group of two values one under the other (" Criação ", " Aprovação ", ...).
 QGroupBox* headerGroup(const QString& title, dataset::DataSource* row, const QString& userField,
