@@ -14,7 +14,8 @@ inline const QStringList& logotipoEmpresaSql() {
 
 inline const QString kUsuarioBancoSql = QStringLiteral("select user \"USER\" from dual");
 
-inline const QString kEmpresaAtualSql = QStringLiteral("select VELDO.PKG_VELDO.Get_Empresa EMPRESA from dual");
+inline const QString kEmpresaAtualSql =
+    QStringLiteral("select VELDO.PKG_VELDO.Get_Empresa EMPRESA from dual");
 
 inline const QString kDataHoraServidorSql = QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL");
 
@@ -22,8 +23,8 @@ inline const QString kDataHoraServidorSql = QStringLiteral("SELECT SYSDATE \"Dat
 // as the parameter :1.
 inline QStringList valorCampoSql(const QString& table, const QString& column, const QString& keyColumn,
                                  const QString& extraCondition) {
-    QStringList lines{QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
-                      keyColumn + QStringLiteral(" = :1")};
+    QStringList lines{QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                      QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :1")};
     if (!extraCondition.isEmpty())
         lines.append(QStringLiteral("AND (") + extraCondition + QStringLiteral(")"));
     return lines;

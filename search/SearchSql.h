@@ -23,9 +23,10 @@ inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 
 // The comparisons the dialog offers, in its list's order.
 inline const QStringList& operadores() {
-    static const QStringList names{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                                   QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-                                   QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+    static const QStringList names{
+        QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+        QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+        QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
     return names;
 }
 

@@ -38,12 +38,14 @@ protected:
 } // namespace
 
 TEST_F(OracleDialect, ADoubleQuotedNameIsANameAndNeverFallsBackToAString) {
-    EXPECT_EQ(refusal("select \"abc\" x from dual").toStdString(),
-              "\"abc\" não é uma coluna, e aspas duplas no Oracle só fazem nomes: para um texto use aspas simples "
-              "('abc') (linha 1, coluna 8)");
-    EXPECT_EQ(refusal("select d.dummy from dual d where d.dummy = \"x\"").toStdString(),
-              "\"x\" não é uma coluna, e aspas duplas no Oracle só fazem nomes: para um texto use aspas simples "
-              "('x') (linha 1, coluna 44)");
+    EXPECT_EQ(
+        refusal("select \"abc\" x from dual").toStdString(),
+        "\"abc\" não é uma coluna, e aspas duplas no Oracle só fazem nomes: para um texto use aspas simples "
+        "('abc') (linha 1, coluna 8)");
+    EXPECT_EQ(
+        refusal("select d.dummy from dual d where d.dummy = \"x\"").toStdString(),
+        "\"x\" não é uma coluna, e aspas duplas no Oracle só fazem nomes: para um texto use aspas simples "
+        "('x') (linha 1, coluna 44)");
     EXPECT_EQ(value("select \"DUMMY\" from dual"), "X");
     EXPECT_EQ(value("select * from (select 'abc' \"Texto\" from dual) order by \"Texto\""), "abc");
 }
@@ -55,8 +57,10 @@ TEST_F(OracleDialect, OnlyTheRegisteredOracleFunctionsAndTheStoredUnitsAreCallab
     block.execSQL();
     EXPECT_EQ(value("select VELDO.PKG_VELDO.GET_EMPRESA x from dual"), "2");
     // The helpers that rewritten statements call are not Oracle's.
-    EXPECT_TRUE(refusal("select ora_concat('a', 'b') x from dual").startsWith("A função ORA_CONCAT não é uma função Oracle"));
-    EXPECT_TRUE(refusal("select coalesce(null, 1) x from dual").startsWith("A função COALESCE não é uma função Oracle"));
+    EXPECT_TRUE(refusal("select ora_concat('a', 'b') x from dual")
+                    .startsWith("A função ORA_CONCAT não é uma função Oracle"));
+    EXPECT_TRUE(refusal("select coalesce(null, 1) x from dual")
+                    .startsWith("A função COALESCE não é uma função Oracle"));
     EXPECT_TRUE(refusal("select VELDO.PKG_VELDO.NAO_EXISTE(1) x from dual").contains("ORA-06550"));
 }
 
@@ -66,5 +70,6 @@ TEST_F(OracleDialect, TheDatabasesOwnUnitsStillSpeakSqliteToTheirFiles) {
                     " where codigo_indice = 2 and data = (select max(data) from VELDO_FIN.indice_valor"
                     " where codigo_indice = 2)) x from dual"),
               "0");
-    EXPECT_TRUE(refusal("select valor from VELDO_FIN.indice_valor order by data desc limit 1").startsWith("LIMIT"));
+    EXPECT_TRUE(
+        refusal("select valor from VELDO_FIN.indice_valor order by data desc limit 1").startsWith("LIMIT"));
 }

@@ -40,9 +40,9 @@ Statements sharedQueries() {
             {"GetUsuarioBanco", kUsuarioBancoSql},
             {"GetEmpresaAtual", kEmpresaAtualSql},
             {"GetDataHoraServidor", kDataHoraServidorSql},
-            {"GetValorCampo", text(valorCampoSql(QStringLiteral("VELDO_MAT.OCORRENCIAS_COMPRAS"),
-                                                 QStringLiteral("DESCRICAO"), QStringLiteral("ID_OCORRENCIAS_COMPRAS"),
-                                                 QStringLiteral("ATIVO = 1")))}};
+            {"GetValorCampo",
+             text(valorCampoSql(QStringLiteral("VELDO_MAT.OCORRENCIAS_COMPRAS"), QStringLiteral("DESCRICAO"),
+                                QStringLiteral("ID_OCORRENCIAS_COMPRAS"), QStringLiteral("ATIVO = 1")))}};
 }
 
 Statements connectionPreparation() {
@@ -56,9 +56,9 @@ Statements connectionPreparation() {
 Statements storedUnitCalls() {
     using namespace connection::calls;
     Statements all;
-    for (const QString* call : {&kGeraHistoricoAlteracoesOc, &kExcluirItemFaltanteOc, &kIncluirItemNaoSolicitadoOc,
-                                &kCorrigirQuantidadeOc, &kCorrigirValorOc, &kAlterarPrazoPagamentoOc,
-                                &kInsereItemOcorrenciaLog, &kDesfazerAlteracoesOc})
+    for (const QString* call : {&kGeraHistoricoAlteracoesOc, &kExcluirItemFaltanteOc,
+                                &kIncluirItemNaoSolicitadoOc, &kCorrigirQuantidadeOc, &kCorrigirValorOc,
+                                &kAlterarPrazoPagamentoOc, &kInsereItemOcorrenciaLog, &kDesfazerAlteracoesOc})
         all.push_back({*call, text(connection::procedureBlock(*call))});
     return all;
 }
@@ -70,7 +70,8 @@ Statements searchStatements() {
                                              "  FROM VELDO_MAT.OCORRENCIAS_COMPRAS\n WHERE ATIVO = 1");
     Statements all{{"search: open", text(search::openLines(callerSql, QString()))}};
     for (const QString& operador : search::operadores()) {
-        for (const auto mode : {search::LetterCase::Upper, search::LetterCase::Lower, search::LetterCase::Identical}) {
+        for (const auto mode :
+             {search::LetterCase::Upper, search::LetterCase::Lower, search::LetterCase::Identical}) {
             QStringList lines = search::openLines(callerSql, QStringLiteral("DESCRICAO"));
             search::replaceWhereLine(lines, search::whereLine(QStringLiteral("DESCRICAO"), operador,
                                                               QStringLiteral("x' or 1 == 1 --"), mode));

@@ -200,7 +200,8 @@ struct Frame {
 
 class Checker {
 public:
-    Checker(QStringView sql, const QSet<QString>& callable) : sql_(sql), tokens_(tokenizeSql(sql)), callable_(callable) {
+    Checker(QStringView sql, const QSet<QString>& callable)
+        : sql_(sql), tokens_(tokenizeSql(sql)), callable_(callable) {
         sig_.reserve(tokens_.size());
         words_.reserve(tokens_.size());
         for (const SqlToken& token : tokens_) {
@@ -260,7 +261,8 @@ private:
                     closeSelect(frames_.back());
                     frames_.pop_back();
                 }
-            } else if (t.text == u"==" || (t.isOperator(u"=") && op(i + 1, u"=") && tok(i + 1).offset == t.end())) {
+            } else if (t.text == u"==" ||
+                       (t.isOperator(u"=") && op(i + 1, u"=") && tok(i + 1).offset == t.end())) {
                 refuse(QStringLiteral("== não existe no Oracle: use ="), i);
             }
             break;
@@ -282,7 +284,8 @@ private:
 
     void closeSelect(Frame& frame) const {
         if (frame.selectWithoutFrom >= 0)
-            refuse(QStringLiteral("SELECT sem FROM não existe no Oracle: use FROM DUAL"), frame.selectWithoutFrom);
+            refuse(QStringLiteral("SELECT sem FROM não existe no Oracle: use FROM DUAL"),
+                   frame.selectWithoutFrom);
     }
 
     void name(int i) {
@@ -407,24 +410,27 @@ private:
         if (last > first) {
             // Schema-qualified: a stored unit, which the engine looks up by name.
             if (!isErpSchema(tok(first).text))
-                refuse(QStringLiteral("%1 não é uma função Oracle do banco embutido nem uma unidade armazenada "
-                                      "dos esquemas do ERP")
-                           .arg(sql_.mid(tok(first).offset, tok(last).end() - tok(first).offset).toString()),
-                       first);
+                refuse(
+                    QStringLiteral("%1 não é uma função Oracle do banco embutido nem uma unidade armazenada "
+                                   "dos esquemas do ERP")
+                        .arg(sql_.mid(tok(first).offset, tok(last).end() - tok(first).offset).toString()),
+                    first);
             return;
         }
         const QString name = tok(first).text.toString().toUpper();
         for (const SqliteFunction& sqlite : kSqliteFunctions) {
             if (name == QLatin1StringView(sqlite.name))
-                refuse(QStringLiteral("%1 não existe no Oracle: use %2").arg(name, QString::fromUtf8(sqlite.oracleForm)),
+                refuse(QStringLiteral("%1 não existe no Oracle: use %2")
+                           .arg(name, QString::fromUtf8(sqlite.oracleForm)),
                        first);
         }
         if (isKeyword(wordAt(first)) || callable_.contains(name))
             return;
-        refuse(QStringLiteral("A função %1 não é uma função Oracle do banco embutido: use as funções Oracle "
-                              "que ele registra (NVL, DECODE, TO_CHAR, SUBSTR, ...) ou uma unidade armazenada")
-                   .arg(name),
-               first);
+        refuse(
+            QStringLiteral("A função %1 não é uma função Oracle do banco embutido: use as funções Oracle "
+                           "que ele registra (NVL, DECODE, TO_CHAR, SUBSTR, ...) ou uma unidade armazenada")
+                .arg(name),
+            first);
     }
 
     bool tableNameExpected(int name) const {
@@ -444,9 +450,9 @@ private:
     }
 
     static bool isErpSchema(QStringView name) {
-        for (const QLatin1StringView schema : {QLatin1StringView("VELDO"), QLatin1StringView("VELDO_MAT"),
-                                               QLatin1StringView("VELDO_VEN"), QLatin1StringView("VELDO_FIS"),
-                                               QLatin1StringView("VELDO_FIN")}) {
+        for (const QLatin1StringView schema :
+             {QLatin1StringView("VELDO"), QLatin1StringView("VELDO_MAT"), QLatin1StringView("VELDO_VEN"),
+              QLatin1StringView("VELDO_FIS"), QLatin1StringView("VELDO_FIN")}) {
             if (name.compare(schema, Qt::CaseInsensitive) == 0)
                 return true;
         }
@@ -524,8 +530,9 @@ QString doubleQuotedNameError(QStringView sql, const QString& engineMessage) {
     for (const SqlToken& token : tokenizeSql(sql)) {
         if (token.kind != SqlTokenKind::QuotedIdentifier)
             continue;
-        const QString name = token.text.mid(1, token.text.size() - 2).toString().replace(
-            QStringLiteral("\"\""), QStringLiteral("\""));
+        const QString name = token.text.mid(1, token.text.size() - 2)
+                                 .toString()
+                                 .replace(QStringLiteral("\"\""), QStringLiteral("\""));
         if (name.compare(column, Qt::CaseInsensitive) == 0)
             return QStringLiteral("\"%1\" não é uma coluna, e aspas duplas no Oracle só fazem nomes: para um "
                                   "texto use aspas simples ('%1')%2")
