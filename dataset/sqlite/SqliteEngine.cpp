@@ -119,7 +119,8 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
         exec("PRAGMA case_sensitive_like = ON");
         // A double-quoted name is a name on Oracle, never a string: no fallback to one when
         // it names no column.
-        sqlite3_db_config(handle_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        if (sqlite3_db_config(handle_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("O SQLite instalado não deixa desligar textos entre aspas duplas."));
         sqlite3_busy_timeout(handle_->db, 5000);
         registerOracleFunctions(handle_->db);
         if (extension_) {
