@@ -83,6 +83,12 @@ TEST_F(ErpdbTool, FailingStatementsAndBadLoginsExitNonZeroWithTheMessage) {
     const Outcome bad = erpdb({"sql", folder, "select * from VELDO_MAT.TABELA_QUE_NAO_EXISTE"});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_TRUE(bad.err.contains("TABELA_QUE_NAO_EXISTE", Qt::CaseInsensitive)) << bad.err.toStdString();
+    // What SQLite alone would run: the tool tries statements exactly as the product's engine takes them.
+    const Outcome sqliteOnly = erpdb({"sql", folder, "select 1 x from dual limit 1"});
+    EXPECT_NE(sqliteOnly.exitCode, 0);
+    EXPECT_TRUE(sqliteOnly.err.contains("LIMIT não existe no Oracle: use ROWNUM ou FETCH FIRST"))
+        << sqliteOnly.err.toStdString();
+    EXPECT_EQ(sqliteOnly.out, "");
 
     const QString right = writeSecret("right", "s3nha-do-auditor");
     const QString wrong = writeSecret("wrong", "outra");
