@@ -71,7 +71,9 @@ bool verifyLegacy(const QByteArray& password, const QString& storedHash) {
 
 } // namespace
 
-QString hashPassword(const QString& password) { return QString::fromLatin1(argon2id(password.toUtf8())); }
+QString hashPassword(const QString& password) {
+    return QString::fromLatin1(argon2id(password.toUtf8()));
+}
 
 bool verifyPassword(const QString& password, const QString& storedHash) {
     const QByteArray utf8 = password.toUtf8();

@@ -13,7 +13,8 @@
 
 namespace erp::erpdb {
 
-// The id of the Unix group called `name`. Throws DatabaseError when there is none.
+// The id of the Unix group called `name`, which the user must belong to (root may name any).
+// Throws DatabaseError when there is no such group or the user is not in it.
 gid_t unixGroup(const QString& name);
 
 // Gives `folder` and every file in it those modes, whatever the umask; with `group`, also

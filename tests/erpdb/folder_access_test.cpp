@@ -46,7 +46,9 @@ struct stat statOf(const QString& path) {
     return info;
 }
 
-mode_t modeOf(const QString& path) { return statOf(path).st_mode & 07777; }
+mode_t modeOf(const QString& path) {
+    return statOf(path).st_mode & 07777;
+}
 
 // A group of the user running the tests, other than their primary group when they have one:
 // then a file that takes the folder's group shows it.
@@ -74,13 +76,15 @@ struct stat journalDuringAWrite(const QString& folder) {
     erp::dataset::Connection connection;
     connection.settings().database = QStringLiteral("sqlite:") + folder;
     connection.settings().userName = erp::erpdb::kDemoUser;
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption), true);
+    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
+                                               true);
     connection.open();
     connection.startTransaction();
     erp::dataset::Query update(connection);
     update.setSql(QStringLiteral("UPDATE VELDO.SEQUENCIAS SET ULTIMO_VALOR = ULTIMO_VALOR + 1"));
     update.execSQL();
-    const QString journal = sqlite::schemaFilePath(folder, QStringLiteral("VELDO")) + QStringLiteral("-journal");
+    const QString journal =
+        sqlite::schemaFilePath(folder, QStringLiteral("VELDO")) + QStringLiteral("-journal");
     EXPECT_TRUE(QFile::exists(journal)) << "no journal while writing";
     const struct stat info = statOf(journal);
     connection.rollback();
@@ -149,6 +153,8 @@ TEST(FolderAccess, CheckReportsLooseModesMissingFilesAndDamage) {
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_EQ(check.out, folder + ": mode 0755 lets every user of the machine in\n" + fin +
                              ": mode 0644 lets every user of the machine in\n");
+    const ToolOutcome opened = erpdb({"sql", folder, "SELECT COUNT(*) N FROM VELDO_FIN.CONDICAO_PAGAMENTO"});
+    EXPECT_EQ(opened.exitCode, 0) << "a loose database still opens: " << opened.err.toStdString();
 
     // A page overwritten with junk and a file gone.
     const QString mat = sqlite::schemaFilePath(folder, QStringLiteral("VELDO_MAT"));
@@ -165,7 +171,8 @@ TEST(FolderAccess, CheckReportsLooseModesMissingFilesAndDamage) {
     EXPECT_EQ(check.exitCode, 1);
     EXPECT_TRUE(check.out.contains(fis + ": missing\n")) << check.out.toStdString();
     EXPECT_TRUE(check.out.contains(mat + ": ")) << check.out.toStdString();
-    for (const QString& intact : {sqlite::catalogFilePath(folder), sqlite::schemaFilePath(folder, "VELDO_VEN")})
+    for (const QString& intact :
+         {sqlite::catalogFilePath(folder), sqlite::schemaFilePath(folder, "VELDO_VEN")})
         EXPECT_FALSE(check.out.contains(intact + ": ")) << check.out.toStdString();
 
     EXPECT_EQ(erpdb({"check", dir.filePath("nada")}).exitCode, 1);

@@ -21,14 +21,13 @@ using erp::test::TestDatabase;
 
 // PBKDF2-HMAC-SHA256 of "senha-antiga", 10,000 iterations, as earlier versions stored it;
 // computed apart from this code base (Python's hashlib.pbkdf2_hmac).
-const QString kOldDigest = QStringLiteral(
-    "pbkdf2-sha256$10000$000102030405060708090a0b0c0d0e0f$"
-    "d57af55a150038788d8c0d9fcf3ca2fe2bf8c1251cc8b7119c7660cb1d0b3f16");
+const QString kOldDigest = QStringLiteral("pbkdf2-sha256$10000$000102030405060708090a0b0c0d0e0f$"
+                                          "d57af55a150038788d8c0d9fcf3ca2fe2bf8c1251cc8b7119c7660cb1d0b3f16");
 const QString kOldPassword = QStringLiteral("senha-antiga");
 // The same for the role password "PAPELANTIGO123".
-const QString kOldRoleDigest = QStringLiteral(
-    "pbkdf2-sha256$10000$0f0e0d0c0b0a09080706050403020100$"
-    "e4a95a97d135444c6e46db8841213b779610493967076a9ddb999b2a2c4a9232");
+const QString kOldRoleDigest =
+    QStringLiteral("pbkdf2-sha256$10000$0f0e0d0c0b0a09080706050403020100$"
+                   "e4a95a97d135444c6e46db8841213b779610493967076a9ddb999b2a2c4a9232");
 const QString kOldRolePassword = QStringLiteral("PAPELANTIGO123");
 
 // Reads or writes one digest of the catalogue, past the engine that hides them.
@@ -44,11 +43,13 @@ public:
 
     QString digest(const char* table, const char* keyColumn, const QString& key) {
         QString result;
-        run(QStringLiteral("SELECT PASSWORD_HASH FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key}, &result);
+        run(QStringLiteral("SELECT PASSWORD_HASH FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key},
+            &result);
         return result;
     }
     void setDigest(const char* table, const char* keyColumn, const QString& key, const QString& digest) {
-        run(QStringLiteral("UPDATE %1 SET PASSWORD_HASH = ? WHERE %2 = ?").arg(table, keyColumn), {digest, key});
+        run(QStringLiteral("UPDATE %1 SET PASSWORD_HASH = ? WHERE %2 = ?").arg(table, keyColumn),
+            {digest, key});
     }
 
 private:
@@ -111,8 +112,7 @@ TEST(PasswordDigest, NewDigestsAreArgon2idWithTodaysCosts) {
 TEST(PasswordDigest, OldDigestsVerifyAndAreOutdated) {
     EXPECT_TRUE(verifyPassword(kOldPassword, kOldDigest));
     EXPECT_TRUE(digestIsOutdated(kOldDigest));
-    const QString refused[] = {
-        QStringLiteral("senha-antigA"), QStringLiteral("senha-antiga "), QString()};
+    const QString refused[] = {QStringLiteral("senha-antigA"), QStringLiteral("senha-antiga "), QString()};
     for (const QString& password : refused)
         EXPECT_FALSE(verifyPassword(password, kOldDigest)) << password.toStdString();
     // What no password of any kind matches: a login without one, damaged digests.
@@ -120,7 +120,8 @@ TEST(PasswordDigest, OldDigestsVerifyAndAreOutdated) {
         QStringLiteral("!"),
         QString(),
         QStringLiteral("pbkdf2-sha256$0$000102030405060708090a0b0c0d0e0f$d57a"),
-        QStringLiteral("pbkdf2-sha256$10000$$d57af55a150038788d8c0d9fcf3ca2fe2bf8c1251cc8b7119c7660cb1d0b3f16"),
+        QStringLiteral(
+            "pbkdf2-sha256$10000$$d57af55a150038788d8c0d9fcf3ca2fe2bf8c1251cc8b7119c7660cb1d0b3f16"),
         QStringLiteral("pbkdf2-sha256$10000$000102030405060708090a0b0c0d0e0f$d57af55a15"),
         QStringLiteral("$argon2id$v=19$m=19456,t=2,p=1$lixo"),
     };
@@ -137,7 +138,8 @@ TEST(PasswordDigest, OldDigestsAreReplacedAtTheNextSuccessfulLogin) {
     auto roleDigest = [&] { return catalogue.digest("DB_ROLES", "ROLE", QStringLiteral("VELDO_USER")); };
 
     // Refusals change nothing.
-    EXPECT_TRUE(loginError(database, QStringLiteral("senha-errada"), kOldRolePassword).startsWith("ORA-01017"));
+    EXPECT_TRUE(
+        loginError(database, QStringLiteral("senha-errada"), kOldRolePassword).startsWith("ORA-01017"));
     EXPECT_EQ(userDigest(), kOldDigest);
     // The login succeeds, so its digest is replaced; the role's, refused, stays.
     EXPECT_TRUE(loginError(database, kOldPassword, QStringLiteral("SENHAERRADA")).contains("ORA-01979"));
@@ -151,7 +153,8 @@ TEST(PasswordDigest, OldDigestsAreReplacedAtTheNextSuccessfulLogin) {
 
     // The new digests let the same passwords in, and only them.
     EXPECT_EQ(loginError(database, kOldPassword, kOldRolePassword).toStdString(), "");
-    EXPECT_TRUE(loginError(database, QStringLiteral("senha-errada"), kOldRolePassword).startsWith("ORA-01017"));
+    EXPECT_TRUE(
+        loginError(database, QStringLiteral("senha-errada"), kOldRolePassword).startsWith("ORA-01017"));
     EXPECT_TRUE(loginError(database, kOldPassword, QStringLiteral("SENHAERRADA")).contains("ORA-01979"));
 }
 
@@ -163,10 +166,10 @@ TEST(PasswordDigest, UnknownLoginsAndLoginsWithoutPasswordAreRefused) {
         const char* user;
         QString password;
     } cases[] = {
-        {"NINGUEM", TestDatabase::kPassword},   // no such login
-        {"AUDITOR", QString()},                 // a login no password was ever given
-        {"AUDITOR", QStringLiteral("!")},       // ... whose digest is "!"
-        {"COMPRADOR", QString()},               // an empty password is no password
+        {"NINGUEM", TestDatabase::kPassword}, // no such login
+        {"AUDITOR", QString()},               // a login no password was ever given
+        {"AUDITOR", QStringLiteral("!")},     // ... whose digest is "!"
+        {"COMPRADOR", QString()},             // an empty password is no password
     };
     for (const auto& c : cases) {
         connection.settings().userName = QLatin1String(c.user);
