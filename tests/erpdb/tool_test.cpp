@@ -1,27 +1,15 @@
 #include "erpdb/data/DemoData.h"
+#include "tests/erpdb/ToolProcess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome erpdb(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ERPDB_TOOL_PATH), arguments);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
+using erp::test::erpdb;
+using Outcome = erp::test::ToolOutcome;
 
 // One demo database for the whole suite: creating it is what the first test checks.
 class ErpdbTool : public ::testing::Test {
