@@ -1,6 +1,7 @@
 // Opening the console on a generated database (10,000 pending occurrences in company 1 and as
 // many elsewhere), against the console's list statement alone in a bare sqlite3_step loop on
-// the same connection.
+// the same connection; and the engine's Oracle grammar check of that statement against the
+// opening.
 #include "BenchSupport.h"
 
 #include "console/ConsoleStatements.h"
@@ -8,6 +9,8 @@
 #include "dataset/Connection.h"
 #include "dataset/Query.h"
 #include "dataset/sqlite/SqliteEngine.h"
+#include "dataset/sqlite/oracle/Functions.h"
+#include "dataset/sqlite/oracle/OracleGrammar.h"
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
@@ -59,10 +62,20 @@ void BM_OpenConsole(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
+// The engine checks a statement the first time it prepares it; the console's list is the
+// longest statement the product sends.
+void BM_CheckMainTableGrammar(benchmark::State& state) {
+    const sqlite::OracleGrammar grammar(sqlite::oracleFunctionNames());
+    const QString sql = console::mainTableSql().join('\n');
+    for (auto _ : state)
+        grammar.check(sql);
+}
+
 } // namespace
 
 BENCHMARK(BM_MainTableBareStep)->Apply(erp::bench::medianOfFive);
 BENCHMARK(BM_OpenConsole)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_CheckMainTableGrammar)->Apply(erp::bench::medianOfFive);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -91,6 +104,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     erp::bench::printRatio(reporter, "Console open, 10,000 pending occurrences", "BM_OpenConsole",
                            "BM_MainTableBareStep", 1.3);
+    erp::bench::printRatio(reporter, "Oracle grammar check of the list statement, against the console open",
+                           "BM_CheckMainTableGrammar", "BM_OpenConsole", 0.05);
     benchmark::Shutdown();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "connection/RolePassword.h"
 #include "connection/SettingsText.h"
+#include "connection/SharedStatements.h"
 #include "connection/StoredUnitCalls.h"
 #include "dataset/Errors.h"
 #include "dataset/Query.h"
@@ -60,9 +61,9 @@ void TGlobal_Library::connectWithSettings(const QString& settingsText) {
 void TGlobal_Library::DBXConnectionAfterConnect(dataset::Connection& connection) {
     const QString password = rolePassword(); // before anything runs: a wrong setting is named
     dataset::Query query(connection);
-    query.setSql(QStringLiteral("SET ROLE VELDO_USER IDENTIFIED BY ") + password);
+    query.setSql(statements::setRoleSql(password));
     query.execSQL();
-    query.setSql(QStringLiteral("BEGIN VELDO.SET_NLS_PARAMETERS; END;"));
+    query.setSql(statements::kSetNlsParametersSql);
     query.execSQL();
     query.setSql(kSetEmpresaSql);
     query.paramByName(QStringLiteral("empresa")).setAsFloat(companyFromText(connection.param(kDefaultCompany)));

@@ -1,6 +1,7 @@
 #include "connection/SharedQueries.h"
 
 #include "connection/GlobalLibrary.h"
+#include "connection/SharedStatements.h"
 #include "dataset/Query.h"
 #include "dataset/Value.h"
 
@@ -9,8 +10,7 @@ namespace erp::connection {
 std::optional<QImage> GetLogotipoEmpresa(dataset::Connection& connection) {
     try {
         dataset::Query query(connection);
-        query.setSqlLines({QStringLiteral("SELECT LOGOTIPO FROM VELDO_FIS.EMPRESA"),
-                           QStringLiteral(" WHERE CODIGO_EMPRESA = VELDO.PKG_VELDO.GET_EMPRESA")});
+        query.setSqlLines(statements::logotipoEmpresaSql());
         query.open();
         if (query.isEmpty() || query.field(0).isNull())
             return std::nullopt;
@@ -34,7 +34,7 @@ std::optional<QImage> GetLogotipoEmpresa() {
 
 QString GetUsuarioBanco(dataset::Connection& connection) {
     dataset::Query query(connection);
-    query.setSql(QStringLiteral("select user \"USER\" from dual"));
+    query.setSql(statements::kUsuarioBancoSql);
     query.open();
     return query.fieldByName(QStringLiteral("USER")).asString();
 }
@@ -44,11 +44,7 @@ QString GetUsuarioBanco() { return GetUsuarioBanco(mainConnection()); }
 QVariant GetValorCampo(dataset::Connection& connection, const QString& table, const QString& column,
                        const QString& keyColumn, const QString& extraCondition, const QVariant& key) {
     dataset::Query query(connection);
-    QStringList lines{QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") +
-                      keyColumn + QStringLiteral(" = :1")};
-    if (!extraCondition.isEmpty())
-        lines.append(QStringLiteral("AND (") + extraCondition + QStringLiteral(")"));
-    query.setSqlLines(lines);
+    query.setSqlLines(statements::valorCampoSql(table, column, keyColumn, extraCondition));
     query.paramByName(QStringLiteral("1")).setValue(key);
     query.open();
     if (query.isEmpty())
@@ -63,7 +59,7 @@ QVariant GetValorCampo(const QString& table, const QString& column, const QStrin
 
 QVariant GetEmpresaAtual(dataset::Connection& connection) {
     dataset::Query query(connection);
-    query.setSql(QStringLiteral("select VELDO.PKG_VELDO.Get_Empresa EMPRESA from dual"));
+    query.setSql(statements::kEmpresaAtualSql);
     query.open();
     return QVariant(query.fieldByName(QStringLiteral("EMPRESA")).asInteger());
 }
@@ -72,7 +68,7 @@ QVariant GetEmpresaAtual() { return GetEmpresaAtual(mainConnection()); }
 
 QDateTime GetDataHoraServidor(dataset::Connection& connection) {
     dataset::Query query(connection);
-    query.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    query.setSql(statements::kDataHoraServidorSql);
     query.open();
     return query.fieldByName(QStringLiteral("Data")).asDateTime();
 }

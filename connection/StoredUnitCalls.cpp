@@ -7,7 +7,7 @@ namespace erp::connection {
 
 void callProcedure(dataset::Connection& connection, const QString& call, const std::vector<CallArgument>& arguments) {
     dataset::Query query(connection);
-    query.setSqlLines({QStringLiteral("begin"), call, QStringLiteral("end;")});
+    query.setSqlLines(procedureBlock(call));
     for (const auto& [name, value] : arguments) {
         dataset::Param& param = query.paramByName(name);
         switch (value.metaType().id()) {

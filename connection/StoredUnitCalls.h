@@ -42,6 +42,11 @@ inline const QString kDesfazerAlteracoesOc = QStringLiteral(
     "VELDO_MAT.PKG_NOTA_ENTRADA_OCORR_ITEM.DESFAZER_ALTERACOES_OC(:ID_NOTA_ENTRADA_OCORRENCIA);");
 } // namespace calls
 
+// The three-line block that runs one of the calls above.
+inline QStringList procedureBlock(const QString& call) {
+    return {QStringLiteral("begin"), call, QStringLiteral("end;")};
+}
+
 // A parameter of a call: its name and value. Numbers are bound as floating-point values,
 // date-times as date-times, texts as texts.
 using CallArgument = std::pair<QString, QVariant>;

@@ -92,6 +92,26 @@ QString ErpExtension::storedHash(sqlite3* db, const char* sql, const QString& ke
     return found ? hash : QString();
 }
 
+void ErpExtension::upgradeDigest(sqlite3* db, const char* sql, const QString& key, const QString& storedHash,
+                                 const QString& password) {
+    if (!digestIsOutdated(storedHash))
+        return;
+    const QByteArray newHash = hashPassword(password).toUtf8();
+    const QByteArray keyText = key.toUtf8();
+    const QByteArray oldHash = storedHash.toUtf8();
+    FlagGuard guard(internalAccess_);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, newHash.constData(), int(newHash.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, keyText.constData(), int(keyText.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 3, oldHash.constData(), int(oldHash.size()), SQLITE_TRANSIENT);
+        // A catalogue this login may only read, or one busy elsewhere, keeps the old digest: it
+        // still verifies, and the next login tries again.
+        sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+
 void ErpExtension::oraSetRole(sqlite3_context* context, int, sqlite3_value** argv) {
     auto* extension = static_cast<ErpExtension*>(sqlite3_user_data(context));
     const QString role = text(argv[0]).toUpper();
@@ -110,6 +130,9 @@ void ErpExtension::oraSetRole(sqlite3_context* context, int, sqlite3_value** arg
             sqlite3_result_error(context, message.constData(), int(message.size()));
             return;
         }
+        extension->upgradeDigest(sqlite3_context_db_handle(context),
+                                 "UPDATE main.DB_ROLES SET PASSWORD_HASH = ? WHERE ROLE = ? AND PASSWORD_HASH = ?",
+                                 role, hash, password);
         extension->session_.roleEnabled = true;
         sqlite3_result_null(context);
     } catch (const DatabaseError& error) {
@@ -133,8 +156,14 @@ void ErpExtension::login(sqlite3* db, const QString& user, const QString& passwo
     const bool known = !name.isEmpty() && !hash.isNull();
     // The owner's local tools skip the password only when they give none.
     const bool checkPassword = !trustedLocal || !password.isEmpty();
-    if (!known || (checkPassword && !verifyPassword(password, hash)))
+    // Checked for unknown logins too (against nothing), so the time taken tells nobody
+    // which logins exist.
+    const bool passwordMatches = checkPassword && verifyPassword(password, hash);
+    if (!known || (checkPassword && !passwordMatches))
         throw DatabaseError(QStringLiteral("ORA-01017: usuário/senha inválidos; logon negado."));
+    if (passwordMatches)
+        upgradeDigest(db, "UPDATE main.DB_USERS SET PASSWORD_HASH = ? WHERE USERNAME = ? AND PASSWORD_HASH = ?", name,
+                      hash, password);
     session_.user = name;
     // The owner's local tools act with the application's privileges from the start.
     session_.roleEnabled = trustedLocal;

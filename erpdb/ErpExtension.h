@@ -30,6 +30,9 @@ private:
     static void oraUser(sqlite3_context* context, int argc, sqlite3_value** argv);
     static void oraSetRole(sqlite3_context* context, int argc, sqlite3_value** argv);
     QString storedHash(sqlite3* db, const char* sql, const QString& key);
+    // Replaces a digest of an earlier form, or of older costs, once its password has matched.
+    void upgradeDigest(sqlite3* db, const char* sql, const QString& key, const QString& storedHash,
+                       const QString& password);
 
     Session session_;
     QSet<QString> units_;

@@ -5,8 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <sqlite3.h>
 
 namespace erp::erpdb {
@@ -14,34 +12,6 @@ namespace erp::erpdb {
 using dataset::DatabaseError;
 
 namespace {
-
-constexpr int kIterations = 10000;
-
-QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray::fromHex("00000001"));
-    QByteArray block = mac.result();
-    QByteArray result = block;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(block);
-        block = mac.result();
-        for (int j = 0; j < result.size(); ++j)
-            result[j] = char(result[j] ^ block[j]);
-    }
-    return result;
-}
-
-// Compares without stopping at the first difference, so timing tells nothing.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (int i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 
 struct Database {
     sqlite3* db = nullptr;
@@ -74,29 +44,6 @@ struct Database {
 };
 
 } // namespace
-
-QString hashPassword(const QString& password) {
-    QByteArray salt(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(salt.data()),
-                                         reinterpret_cast<quint32*>(salt.data() + salt.size()));
-    const QByteArray digest = pbkdf2(password.toUtf8(), salt, kIterations);
-    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
-        .arg(kIterations)
-        .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(digest.toHex()));
-}
-
-bool verifyPassword(const QString& password, const QString& storedHash) {
-    const QStringList parts = storedHash.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
-    bool ok = false;
-    const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1)
-        return false;
-    const QByteArray salt = QByteArray::fromHex(parts[2].toLatin1());
-    const QByteArray expected = QByteArray::fromHex(parts[3].toLatin1());
-    return sameBytes(pbkdf2(password.toUtf8(), salt, iterations), expected);
-}
 
 void setUserPassword(const QString& folder, const QString& user, const QString& password,
                      const QList<int>* companies) {

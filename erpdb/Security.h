@@ -1,13 +1,11 @@
 #pragma once
 
+#include "erpdb/PasswordDigest.h"
+
 #include <QList>
 #include <QString>
 
 namespace erp::erpdb {
-
-// Passwords of the embedded database are kept only as salted PBKDF2-HMAC-SHA256 digests.
-QString hashPassword(const QString& password);
-bool verifyPassword(const QString& password, const QString& storedHash);
 
 // Sets a login's password on a database folder, creating the login when it is new; with
 // `companies`, also replaces the companies it may work with. Throws DatabaseError.

@@ -8,7 +8,7 @@ build="${BUILD_DIR:-$root/build}"
 
 packages=(
   build-essential cmake ninja-build ccache
-  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libsodium-dev pkgconf
   libgtest-dev libbenchmark-dev
   fonts-liberation poppler-utils xvfb xauth
 )

@@ -21,6 +21,15 @@ namespace erp::search {
 inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
 inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 
+// The comparisons the dialog offers, in its list's order.
+inline const QStringList& operadores() {
+    static const QStringList names{
+        QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+        QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+        QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+    return names;
+}
+
 // How the typed text and the column are compared.
 enum class LetterCase { Upper, Lower, Identical };
 

@@ -5,6 +5,7 @@
 #include "dataset/sqlite/DatabaseFolder.h"
 #include "dataset/sqlite/SqliteStatement.h"
 #include "dataset/sqlite/oracle/Functions.h"
+#include "dataset/sqlite/oracle/OracleGrammar.h"
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 #include "dataset/sqlite/oracle/SqlTokenizer.h"
 
@@ -42,6 +43,12 @@ QString foldUnquotedNames(const QString& sql) {
         }
     }
     return folded;
+}
+
+// What the product sends must run on Oracle too: the engine accepts Oracle's dialect only.
+const OracleGrammar& oracleGrammar() {
+    static const OracleGrammar grammar(oracleFunctionNames());
+    return grammar;
 }
 
 } // namespace
@@ -110,6 +117,10 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
         exec("PRAGMA journal_mode = DELETE");
         // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
         exec("PRAGMA case_sensitive_like = ON");
+        // A double-quoted name is a name on Oracle, never a string: no fallback to one when
+        // it names no column.
+        if (sqlite3_db_config(handle_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("O SQLite instalado não deixa desligar textos entre aspas duplas."));
         sqlite3_busy_timeout(handle_->db, 5000);
         registerOracleFunctions(handle_->db);
         if (extension_) {
@@ -142,6 +153,7 @@ SqliteEngine::Rewritten SqliteEngine::rewrite(const QString& sql) {
     const auto cached = rewritten_.constFind(sql);
     if (cached != rewritten_.constEnd())
         return *cached;
+    oracleGrammar().check(sql);
     const RewrittenSql result = rewriteOracleSql(foldUnquotedNames(sql));
     for (const QString& unit : result.storedUnits) {
         if (!extension_ || !extension_->knowsStoredUnit(unit))
@@ -162,11 +174,14 @@ std::unique_ptr<dataset::Statement> SqliteEngine::prepare(const QString& sql) {
         extension_->takeDenialMessage();
     try {
         return std::make_unique<SqliteStatement>(handle_, rewritten.sql, rewritten.command);
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
         // SQLite only says "not authorized"; the extension knows which privilege was missing.
         const QString denial = extension_ ? extension_->takeDenialMessage() : QString();
         if (!denial.isEmpty())
             throw DatabaseError(denial);
+        const QString quotedName = doubleQuotedNameError(sql, error.message());
+        if (!quotedName.isEmpty())
+            throw DatabaseError(quotedName);
         throw;
     }
 }

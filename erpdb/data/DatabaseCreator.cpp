@@ -3,6 +3,7 @@
 #include "dataset/Errors.h"
 #include "dataset/sqlite/DatabaseFolder.h"
 #include "erpdb/data/DemoData.h"
+#include "erpdb/data/FolderAccess.h"
 #include "erpdb/data/SchemaScripts.h"
 #include "erpdb/data/SqliteRaw.h"
 
@@ -12,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <utility>
 
 namespace erp::erpdb {
@@ -213,16 +215,22 @@ void createDatabase(const QString& folder, const CreateOptions& options) {
                                 .arg(options.occurrences)
                                 .arg(options.itemsPerInvoice));
 
+    const std::optional<gid_t> group =
+        options.group.isEmpty() ? std::nullopt : std::optional<gid_t>(unixGroup(options.group));
+
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
         throw DatabaseError(QStringLiteral("cannot create the database: the folder %1 cannot be created").arg(parent));
     ScratchFolder scratch(siblingPath(target.absoluteFilePath(), "new"));
-    if (!QDir().mkdir(scratch.path())) {
+    // Private from the start: the files are written into a folder nobody else can enter.
+    if (!QDir().mkdir(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
         scratch.release();
         throw DatabaseError(QStringLiteral("cannot create the database: cannot create a folder beside %1")
                                 .arg(target.absoluteFilePath()));
     }
+    restrictAccess(scratch.path(), std::nullopt);
     buildInto(scratch.path(), options);
+    restrictAccess(scratch.path(), group);
     moveIntoPlace(scratch, target);
 }
 

@@ -7,6 +7,7 @@
 #include "dataset/sqlite/SqliteEngine.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/Security.h"
+#include "erpdb/data/DatabaseCheck.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "erpdb/data/DemoData.h"
 
@@ -20,11 +21,12 @@ namespace {
 
 const char* const kUsage =
     "usage:\n"
-    "  erpdb create DIR --demo [--force]\n"
-    "  erpdb create DIR --occurrences N --items M [--seed S] [--force]\n"
+    "  erpdb create DIR --demo [--force] [--group NAME]\n"
+    "  erpdb create DIR --occurrences N --items M [--seed S] [--force] [--group NAME]\n"
     "  erpdb user DIR NAME --password-file FILE [--companies 1,2]\n"
     "  erpdb role-password DIR --password-file FILE\n"
     "  erpdb sql DIR [--user NAME --password-file FILE] STATEMENT\n"
+    "  erpdb check DIR\n"
     "Passwords are read from the first line of the named file, never from the command line.\n";
 
 struct UsageError {
@@ -89,6 +91,7 @@ int create(Arguments args) {
     const QString occurrences = args.option(QStringLiteral("--occurrences"));
     const QString items = args.option(QStringLiteral("--items"));
     const QString seed = args.option(QStringLiteral("--seed"));
+    options.group = args.option(QStringLiteral("--group"));
     args.done();
     if (demo == !occurrences.isEmpty())
         throw UsageError{QStringLiteral("give either --demo or --occurrences N --items M")};
@@ -172,6 +175,19 @@ int sql(Arguments args) {
     return 0;
 }
 
+// Prints what is wrong with a database folder, one line each; exits 1 when anything is.
+int check(Arguments args) {
+    const QString folder = args.positional();
+    args.done();
+    const QStringList faults = erpdb::checkDatabase(folder);
+    QTextStream out(stdout);
+    for (const QString& fault : faults)
+        out << fault << '\n';
+    if (faults.isEmpty())
+        out << folder << ": ok\n";
+    return faults.isEmpty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,6 +210,8 @@ int main(int argc, char** argv) {
             return rolePassword(std::move(args));
         if (command == QLatin1String("sql"))
             return sql(std::move(args));
+        if (command == QLatin1String("check"))
+            return check(std::move(args));
         throw UsageError{QStringLiteral("unknown command %1").arg(command)};
     } catch (const UsageError& error) {
         err << "erpdb: " << error.message << '\n' << kUsage;

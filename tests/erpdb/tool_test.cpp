@@ -1,27 +1,15 @@
 #include "erpdb/data/DemoData.h"
+#include "tests/erpdb/ToolProcess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Outcome erpdb(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral(ERPDB_TOOL_PATH), arguments);
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
+using erp::test::erpdb;
+using Outcome = erp::test::ToolOutcome;
 
 // One demo database for the whole suite: creating it is what the first test checks.
 class ErpdbTool : public ::testing::Test {
@@ -83,6 +71,12 @@ TEST_F(ErpdbTool, FailingStatementsAndBadLoginsExitNonZeroWithTheMessage) {
     const Outcome bad = erpdb({"sql", folder, "select * from VELDO_MAT.TABELA_QUE_NAO_EXISTE"});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_TRUE(bad.err.contains("TABELA_QUE_NAO_EXISTE", Qt::CaseInsensitive)) << bad.err.toStdString();
+    // What SQLite alone would run: the tool tries statements exactly as the product's engine takes them.
+    const Outcome sqliteOnly = erpdb({"sql", folder, "select 1 x from dual limit 1"});
+    EXPECT_NE(sqliteOnly.exitCode, 0);
+    EXPECT_TRUE(sqliteOnly.err.contains("LIMIT não existe no Oracle: use ROWNUM ou FETCH FIRST"))
+        << sqliteOnly.err.toStdString();
+    EXPECT_EQ(sqliteOnly.out, "");
 
     const QString right = writeSecret("right", "s3nha-do-auditor");
     const QString wrong = writeSecret("wrong", "outra");

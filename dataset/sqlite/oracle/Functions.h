@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 struct sqlite3;
 
 namespace erp::sqlite {
@@ -11,5 +13,9 @@ namespace erp::sqlite {
 // Dates travel as the text "YYYY-MM-DD HH:MM:SS"; a result that would be the empty string
 // is NULL, as on Oracle. Throws erp::dataset::DatabaseError when the engine refuses one.
 void registerOracleFunctions(sqlite3* db);
+
+// The Oracle names among them, which a statement may call. The ORA_ helpers that rewritten
+// statements call in place of Oracle's operators and pseudo-columns are not among them.
+QStringList oracleFunctionNames();
 
 } // namespace erp::sqlite

@@ -2,13 +2,35 @@
 
 #include "dataset/sqlite/oracle/FunctionCatalog.h"
 
+#include <array>
+
 namespace erp::sqlite {
 
-void registerOracleFunctions(sqlite3* db) {
+namespace {
+
+std::array<std::span<const oracle::FunctionDef>, 6> allFunctions() {
     using namespace oracle;
-    for (const auto functions : {comparisonFunctions(), numericFunctions(), conversionFunctions(), dateFunctions(),
-                                 textFunctions(), textEditFunctions()})
-        registerFunctions(db, functions);
+    return {comparisonFunctions(), numericFunctions(), conversionFunctions(),
+            dateFunctions(),       textFunctions(),    textEditFunctions()};
+}
+
+} // namespace
+
+void registerOracleFunctions(sqlite3* db) {
+    for (const auto functions : allFunctions())
+        oracle::registerFunctions(db, functions);
+}
+
+QStringList oracleFunctionNames() {
+    QStringList names;
+    for (const auto functions : allFunctions()) {
+        for (const oracle::FunctionDef& function : functions) {
+            const QString name = QString::fromLatin1(function.name);
+            if (!name.startsWith(QLatin1String("ORA_")) && !names.contains(name))
+                names.append(name);
+        }
+    }
+    return names;
 }
 
 } // namespace erp::sqlite

@@ -1,0 +1,106 @@
+// Every statement the product holds, as the product sends it, goes through the embedded
+// engine: the Oracle grammar check, the rewrite and SQLite's own prepare. What passes here runs
+// on production's Oracle as written.
+
+#include "connection/SharedStatements.h"
+#include "connection/StoredUnitCalls.h"
+#include "console/ConsoleStatements.h"
+#include "dataset/Connection.h"
+#include "dataset/Engine.h"
+#include "dataset/Errors.h"
+#include "search/SearchSql.h"
+#include "tests/support/db/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace erp;
+
+namespace {
+
+struct ProductStatement {
+    QString name;
+    QString sql;
+};
+using Statements = std::vector<ProductStatement>;
+
+QString text(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n'));
+}
+
+Statements consoleStatements() {
+    return {{"console: empresaSql", text(console::empresaSql())},
+            {"console: mainTableSql", text(console::mainTableSql())},
+            {"console: mainTableFetchRowSql", text(console::mainTableFetchRowSql())}};
+}
+
+Statements sharedQueries() {
+    using namespace connection::statements;
+    return {{"GetLogotipoEmpresa", text(logotipoEmpresaSql())},
+            {"GetUsuarioBanco", kUsuarioBancoSql},
+            {"GetEmpresaAtual", kEmpresaAtualSql},
+            {"GetDataHoraServidor", kDataHoraServidorSql},
+            {"GetValorCampo",
+             text(valorCampoSql(QStringLiteral("VELDO_MAT.OCORRENCIAS_COMPRAS"), QStringLiteral("DESCRICAO"),
+                                QStringLiteral("ID_OCORRENCIAS_COMPRAS"), QStringLiteral("ATIVO = 1")))}};
+}
+
+Statements connectionPreparation() {
+    using namespace connection;
+    // The role's password is the installation's; the statement's shape is what matters here.
+    return {{"after connect: role", statements::setRoleSql(test::TestDatabase::kRolePassword)},
+            {"after connect: NLS", statements::kSetNlsParametersSql},
+            {"SetEmpresa", kSetEmpresaSql}};
+}
+
+Statements storedUnitCalls() {
+    using namespace connection::calls;
+    Statements all;
+    for (const QString* call : {&kGeraHistoricoAlteracoesOc, &kExcluirItemFaltanteOc,
+                                &kIncluirItemNaoSolicitadoOc, &kCorrigirQuantidadeOc, &kCorrigirValorOc,
+                                &kAlterarPrazoPagamentoOc, &kInsereItemOcorrenciaLog, &kDesfazerAlteracoesOc})
+        all.push_back({*call, text(connection::procedureBlock(*call))});
+    return all;
+}
+
+// The search dialog wraps its caller's statement, then narrows and sorts it: every operator
+// in every letter case, with a typed text that tries to end its literal.
+Statements searchStatements() {
+    const QString callerSql = QStringLiteral("SELECT ID_OCORRENCIAS_COMPRAS, DESCRICAO\n"
+                                             "  FROM VELDO_MAT.OCORRENCIAS_COMPRAS\n WHERE ATIVO = 1");
+    Statements all{{"search: open", text(search::openLines(callerSql, QString()))}};
+    for (const QString& operador : search::operadores()) {
+        for (const auto mode :
+             {search::LetterCase::Upper, search::LetterCase::Lower, search::LetterCase::Identical}) {
+            QStringList lines = search::openLines(callerSql, QStringLiteral("DESCRICAO"));
+            search::replaceWhereLine(lines, search::whereLine(QStringLiteral("DESCRICAO"), operador,
+                                                              QStringLiteral("x' or 1 == 1 --"), mode));
+            search::replaceOrderBy(lines, QStringLiteral("ID_OCORRENCIAS_COMPRAS"));
+            all.push_back({QStringLiteral("search: ") + operador, text(lines)});
+        }
+    }
+    return all;
+}
+
+// Where the product's statements live. A form that adds statements adds its source here.
+const std::vector<Statements (*)()> kSources{consoleStatements, sharedQueries, connectionPreparation,
+                                             storedUnitCalls, searchStatements};
+
+} // namespace
+
+TEST(ProductStatements, EveryStatementOfTheProductIsOracleTheEngineTakes) {
+    test::TestDatabase db;
+    dataset::Connection connection;
+    db.connect(connection);
+    for (const auto source : kSources) {
+        const Statements statements = source();
+        EXPECT_FALSE(statements.empty());
+        for (const ProductStatement& statement : statements) {
+            try {
+                connection.engine().prepare(statement.sql);
+            } catch (const dataset::DatabaseError& error) {
+                ADD_FAILURE() << statement.name.toStdString() << ": " << error.message().toStdString();
+            }
+        }
+    }
+}
