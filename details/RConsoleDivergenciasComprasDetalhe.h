@@ -1,12 +1,14 @@
 #pragma once
 
 #include "dataset/DataSource.h"
+#include "dataset/MemTable.h"
 #include "dataset/Query.h"
 #include "details/DivergenceComparison.h"
 #include "ui/FormBase.h"
 
 #include <QPixmap>
 #include <array>
+#include <functional>
 
 class QSplitter;
 class QTabWidget;
@@ -53,10 +55,14 @@ public:
     dataset::Query Q_ItensEntrada;
     dataset::Query Q_Historico;
     dataset::Query Q_ItensOcorencias;
+    // The occurrence items as the user classifies them; nothing posted here reaches the
+    // database until the resolve copies it into Q_ItensOcorencias.
+    dataset::MemTable memItensOcorencias{memItensOcorenciasFields()};
     dataset::DataSource* DS_ItensOC;
     dataset::DataSource* DS_ItensEntrada;
     dataset::DataSource* DS_Historico;
     dataset::DataSource* DS_ItensOcorencias;
+    dataset::DataSource* DS_memItensOcorencias = nullptr;
     // What the database says about each item and header value, read once per load.
     DivergenceComparison comparacao;
 
@@ -94,6 +100,9 @@ public:
     QWidget* pnlClient = nullptr;
     QTabWidget* pgItensOcorrencias = nullptr;
     QWidget* tsItensOcorrencia = nullptr; // the occurrence items to classify
+    ui::GridView* grd_ItensOcorrencias = nullptr;
+    QToolButton* btnPostOcorrencia = nullptr;
+    QToolButton* btnCancelOcorrencia = nullptr;
     QWidget* tsHistorico = nullptr;
     ui::GridView* grd_ConsultaLog = nullptr;
 
@@ -104,9 +113,32 @@ public:
     void pgItensOcorrenciasChange();
     void btnSairClick();
 
-    // Occurrence items: true when no item of Q_ItensOcorencias is other than approved ("A"),
-    // so also for an occurrence without items.
+    // Occurrence items (DetalheOccurrenceItems.cpp).
+    // Reopens Q_ItensOcorencias for the console's current row and copies it into
+    // memItensOcorencias, which discards every choice not yet resolved.
+    void CarregaItensOcorrencias();
+    // True when no stored item (Q_ItensOcorencias) is other than approved ("A"), so also for an
+    // occurrence without items.
     bool TodosItensAprovados() const;
+    // The next three read the user's choices (memItensOcorencias, the row being edited
+    // included), every item whatever the grid shows. Empty or non-numeric values count as 0.
+    // True when some item's type needs an approver.
+    bool ExisteItemNecessitaAprovacao() const;
+    // True when every item has a type (a code 0 is none).
+    bool TodosItensComOcorrencia() const;
+    // True when no item whose type needs a justification has one made only of blanks.
+    bool JustificativasPreenchidas() const;
+    void view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick();
+    void view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged();
+    void memItensOcorenciasBeforePost();
+    void memItensOcorenciasAfterScroll();
+    void DS_memItensOcorenciasStateChange();
+    // Posts the row being edited (the justification rule may refuse it: SilentAbort).
+    void btnPostOcorrenciaClick();
+    void btnCancelOcorrenciaClick();
+    // Writes the posted item row at once (a refused or zero-row write raises and stays pending)
+    // and reads it back.
+    void Q_ItensOcorenciasAfterPost();
 
     // Highlighting.
     void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
@@ -134,6 +166,15 @@ private:
     QWidget* buildLowerArea();
     void buildItemGrids();
     void buildHistoryGrid();
+
+    // Occurrence items (DetalheOccurrenceItems.cpp).
+    static std::vector<dataset::FieldDef> memItensOcorenciasFields();
+    void configureOccurrenceItems();
+    void buildOccurrenceItemsTab();
+    void setJustificativaEditable(bool editable);
+    // Whether some item of memItensOcorencias matches.
+    bool anyItem(const std::function<bool(int record)>& matches) const;
+    double itemNumber(int record, const QString& field) const;
 
     // Loading (DetalheLoading.cpp).
     void openItems(dataset::Query& query, const QString& keyField);
