@@ -54,16 +54,20 @@ constexpr quint32 kOddRowBgr = 16053492;          // #F4F4F4
 
 // What the items' statement joins in from the divergence and the type: read, never written.
 const QStringList kJoinedColumns{
-    QStringLiteral("DESCRICAO_DIVERGENCIA"), QStringLiteral("DESCRICAO_TIPO_DIVERGENCIA"),
-    QStringLiteral("DESCRICAO_SITUACAO"),    kDescricaoOcorrencia,
-    kNecessitaJustificativa,                 kNecessitaAprovacao,
+    QStringLiteral("DESCRICAO_DIVERGENCIA"),
+    QStringLiteral("DESCRICAO_TIPO_DIVERGENCIA"),
+    QStringLiteral("DESCRICAO_SITUACAO"),
+    kDescricaoOcorrencia,
+    kNecessitaJustificativa,
+    kNecessitaAprovacao,
     kOperacao,
 };
 
 // Takes a dataset event handler away for a scope and puts it back on every path out.
 class DetachedHandler {
 public:
-    explicit DetachedHandler(dataset::Dataset::Handler& slot) : slot_(slot), saved_(std::exchange(slot, nullptr)) {}
+    explicit DetachedHandler(dataset::Dataset::Handler& slot)
+        : slot_(slot), saved_(std::exchange(slot, nullptr)) {}
     ~DetachedHandler() { slot_ = std::move(saved_); }
     DetachedHandler(const DetachedHandler&) = delete;
     DetachedHandler& operator=(const DetachedHandler&) = delete;
@@ -97,7 +101,8 @@ private:
     ui::GridView* grid_;
 };
 
-QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap glyph) {
+QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint,
+                       QStyle::StandardPixmap glyph) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
@@ -185,12 +190,14 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
             .hidden();
     };
     grd_ItensOcorrencias->setColumns({
-        GridColumn("view_ItensOcorrenciasDESCRICAO_DIVERGENCIA", "Divergência", "DESCRICAO_DIVERGENCIA", 0, 250)
+        GridColumn("view_ItensOcorrenciasDESCRICAO_DIVERGENCIA", "Divergência", "DESCRICAO_DIVERGENCIA", 0,
+                   250)
             .minimum(250)
             .bestFitAtMost(250)
             .editedWith(EditorKind::Memo)
             .notEditable(),
-        GridColumn("view_ItensOcorrenciasDESCRICAO_TIPO_DIVERGENCIA", "Tipo", "DESCRICAO_TIPO_DIVERGENCIA", 0, 149)
+        GridColumn("view_ItensOcorrenciasDESCRICAO_TIPO_DIVERGENCIA", "Tipo", "DESCRICAO_TIPO_DIVERGENCIA", 0,
+                   149)
             .minimum(149)
             .notEditable(),
         GridColumn(kColunaCodigo, "Ocorrência", kCodigo, 1, 84)
@@ -198,7 +205,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
             .editedWith(EditorKind::Button)
             .hint(QStringLiteral("Pesquisar Ocorrências"))
             .headerColored(userFilled),
-        GridColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS", "Descrição", kDescricaoOcorrencia, 1, 216)
+        GridColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS", "Descrição", kDescricaoOcorrencia, 1,
+                   216)
             .minimum(199)
             .notEditable(),
         // Editable only on rows whose type asks for a justification (memItensOcorenciasAfterScroll).
@@ -210,7 +218,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
         GridColumn("view_ItensOcorrenciasDESCRICAO_SITUACAO", "Situação", "DESCRICAO_SITUACAO", 1, 80)
             .minimum(80)
             .notEditable(),
-        GridColumn("view_ItensOcorrenciasUSUARIO_CRIACAO", "Usuário", "USUARIO_CRIACAO", 2, 100).minimum(100).notEditable(),
+        GridColumn("view_ItensOcorrenciasUSUARIO_CRIACAO", "Usuário", "USUARIO_CRIACAO", 2, 100)
+            .minimum(100)
+            .notEditable(),
         GridColumn("view_ItensOcorrenciasDATA_CRIACAO", "Data", "DATA_CRIACAO", 2, 100)
             .minimum(100)
             .editedWith(EditorKind::Date)
@@ -248,7 +258,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     grd_ItensOcorrencias->setOptions(options);
     grd_ItensOcorrencias->setOddRowColor(ui::colorFromBgr(kOddRowBgr));
     grd_ItensOcorrencias->setDataSource(DS_memItensOcorencias);
-    grd_ItensOcorrencias->setCustomDrawCell([](ui::CellDrawInfo& cell) { view_ItensOcorrenciasCustomDrawCell(cell); });
+    grd_ItensOcorrencias->setCustomDrawCell(
+        [](ui::CellDrawInfo& cell) { view_ItensOcorrenciasCustomDrawCell(cell); });
     layout->addWidget(grd_ItensOcorrencias, 1);
 
     auto* buttons = new QWidget(tsItensOcorrencia);
@@ -256,26 +267,30 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     auto* column = new QVBoxLayout(buttons);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    btnPostOcorrencia =
-        rowButton(buttons, QStringLiteral("btnPostOcorrencia"), QStringLiteral("Gravar Ocorrência"), QStyle::SP_DialogApplyButton);
-    btnCancelOcorrencia = rowButton(buttons, QStringLiteral("btnCancelOcorrencia"), QStringLiteral("Cancelar Edição"),
-                                    QStyle::SP_DialogCancelButton);
+    btnPostOcorrencia = rowButton(buttons, QStringLiteral("btnPostOcorrencia"),
+                                  QStringLiteral("Gravar Ocorrência"), QStyle::SP_DialogApplyButton);
+    btnCancelOcorrencia = rowButton(buttons, QStringLiteral("btnCancelOcorrencia"),
+                                    QStringLiteral("Cancelar Edição"), QStyle::SP_DialogCancelButton);
     column->addWidget(btnPostOcorrencia);
     column->addWidget(btnCancelOcorrencia);
     column->addStretch(1);
     layout->addWidget(buttons);
 
     const int codigo = grd_ItensOcorrencias->findColumn(kColunaCodigo);
-    connect(grd_ItensOcorrencias, &ui::GridView::buttonClicked, this, ui::guarded([this, codigo](int clicked) {
+    connect(grd_ItensOcorrencias, &ui::GridView::buttonClicked, this,
+            ui::guarded([this, codigo](int clicked) {
                 if (clicked == codigo)
                     view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick();
             }));
-    connect(grd_ItensOcorrencias, &ui::GridView::editValueChanged, this, ui::guarded([this, codigo](int changed) {
+    connect(grd_ItensOcorrencias, &ui::GridView::editValueChanged, this,
+            ui::guarded([this, codigo](int changed) {
                 if (changed == codigo)
                     view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged();
             }));
-    connect(btnPostOcorrencia, &QToolButton::clicked, this, ui::guarded([this] { btnPostOcorrenciaClick(); }));
-    connect(btnCancelOcorrencia, &QToolButton::clicked, this, ui::guarded([this] { btnCancelOcorrenciaClick(); }));
+    connect(btnPostOcorrencia, &QToolButton::clicked, this,
+            ui::guarded([this] { btnPostOcorrenciaClick(); }));
+    connect(btnCancelOcorrencia, &QToolButton::clicked, this,
+            ui::guarded([this] { btnCancelOcorrenciaClick(); }));
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
@@ -288,7 +303,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
         const ControlsDisabled quiet(memItensOcorencias);
         std::vector<std::pair<int, int>> sameName; // memory field, query field
         for (int i = 0; i < memItensOcorencias.fieldCount(); ++i) {
-            if (const dataset::Field* stored = Q_ItensOcorencias.findField(memItensOcorencias.field(i).name()))
+            if (const dataset::Field* stored =
+                    Q_ItensOcorencias.findField(memItensOcorencias.field(i).name()))
                 sameName.emplace_back(i, stored->index());
         }
         for (int record = 0; record < Q_ItensOcorencias.recordCount(); ++record) {
@@ -351,7 +367,8 @@ bool TF_RConsoleDivergenciasComprasDetalhe::JustificativasPreenchidas() const {
         if (itemNumber(record, kNecessitaJustificativa) != 1)
             return false;
         const bool editing = memItensOcorencias.isEditing() && record == memItensOcorencias.recNo() - 1;
-        const QVariant text = editing ? justificativa.value() : memItensOcorencias.valueAt(record, justificativa.index());
+        const QVariant text =
+            editing ? justificativa.value() : memItensOcorencias.valueAt(record, justificativa.index());
         return isBlankJustification(dataset::valueToText(text));
     });
 }
@@ -362,7 +379,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::setJustificativaEditable(bool editab
 
 // The search lists the active types of the item's divergence kind; the chosen one replaces the
 // item's type, and the row stays in edit mode until the user posts it or moves on.
-void TF_RConsoleDivergenciasComprasDetalhe::view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick() {
+void TF_RConsoleDivergenciasComprasDetalhe::
+    view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick() {
     if (!search::F_PesquisaGlobal7)
         throw dataset::DatabaseError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
     const QString tipo = memItensOcorencias.fieldByName(kTipoDivergencia).asString();
@@ -375,17 +393,22 @@ void TF_RConsoleDivergenciasComprasDetalhe::view_ItensOcorrenciasID_OCORRENCIAS_
     memItensOcorencias.fieldByName(kCodigo).setValue(itemNumberOf(codigo));
     dataset::Connection& connection = console_.MainTable.connection();
     auto lookup = [&](const char* column) {
-        return connection::GetValorCampo(connection, kTabelaTipos, QLatin1String(column), kChaveTipos, QString(), codigo);
+        return connection::GetValorCampo(connection, kTabelaTipos, QLatin1String(column), kChaveTipos,
+                                         QString(), codigo);
     };
     memItensOcorencias.fieldByName(kDescricaoOcorrencia).setValue(lookup("descricao"));
-    memItensOcorencias.fieldByName(kNecessitaJustificativa).setValue(double(typeFlagOf(lookup("necessita_justificativa"))));
-    memItensOcorencias.fieldByName(kNecessitaAprovacao).setValue(double(typeFlagOf(lookup("necessita_aprovacao"))));
+    memItensOcorencias.fieldByName(kNecessitaJustificativa)
+        .setValue(double(typeFlagOf(lookup("necessita_justificativa"))));
+    memItensOcorencias.fieldByName(kNecessitaAprovacao)
+        .setValue(double(typeFlagOf(lookup("necessita_aprovacao"))));
     memItensOcorencias.fieldByName(kOperacao).setValue(lookup("operacao"));
-    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) != 0);
+    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) !=
+                             0);
 }
 
 // The grid has already written the typed code into the row, without posting it.
-void TF_RConsoleDivergenciasComprasDetalhe::view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged() {
+void TF_RConsoleDivergenciasComprasDetalhe::
+    view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged() {
     const QVariant codigo = memItensOcorencias.fieldByName(kCodigo).value();
     if (!memItensOcorencias.isEditing())
         memItensOcorencias.edit();
@@ -410,9 +433,11 @@ void TF_RConsoleDivergenciasComprasDetalhe::view_ItensOcorrenciasID_OCORRENCIAS_
         return;
     }
     const int necessitaJustificativa = typeFlagOf(tipo.fieldByName(kNecessitaJustificativa).value());
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia).setValue(tipo.fieldByName(QStringLiteral("DESCRICAO")).value());
+    memItensOcorencias.fieldByName(kDescricaoOcorrencia)
+        .setValue(tipo.fieldByName(QStringLiteral("DESCRICAO")).value());
     memItensOcorencias.fieldByName(kNecessitaJustificativa).setValue(double(necessitaJustificativa));
-    memItensOcorencias.fieldByName(kNecessitaAprovacao).setValue(double(typeFlagOf(tipo.fieldByName(kNecessitaAprovacao).value())));
+    memItensOcorencias.fieldByName(kNecessitaAprovacao)
+        .setValue(double(typeFlagOf(tipo.fieldByName(kNecessitaAprovacao).value())));
     memItensOcorencias.fieldByName(kOperacao).setValue(tipo.fieldByName(kOperacao).value());
     setJustificativaEditable(necessitaJustificativa != 0);
 }
@@ -426,7 +451,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::memItensOcorenciasBeforePost() {
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::memItensOcorenciasAfterScroll() {
-    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) != 0);
+    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) !=
+                             0);
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::DS_memItensOcorenciasStateChange() {

@@ -59,11 +59,12 @@ protected:
         occurrence(QStringLiteral("P"), {});
         for (const Item& item : list) {
             dataset::Query insert(connection);
-            insert.setSql(QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
-                                         " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA,"
-                                         " ID_OCORRENCIAS_COMPRAS, JUSTIFICATIVA, SITUACAO, USUARIO_CRIACAO, DATA_CRIACAO)"
-                                         " VALUES (:id, 1, :divergence, :kind, :type, :justification, :situation,"
-                                         " 'ROBERTO.SILVA', TO_DATE('2026-11-20 10:15:00', 'YYYY-MM-DD HH24:MI:SS'))"));
+            insert.setSql(QStringLiteral(
+                "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
+                " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA,"
+                " ID_OCORRENCIAS_COMPRAS, JUSTIFICATIVA, SITUACAO, USUARIO_CRIACAO, DATA_CRIACAO)"
+                " VALUES (:id, 1, :divergence, :kind, :type, :justification, :situation,"
+                " 'ROBERTO.SILVA', TO_DATE('2026-11-20 10:15:00', 'YYYY-MM-DD HH24:MI:SS'))"));
             insert.paramByName("id").setAsFloat(item.id);
             insert.paramByName("divergence").setAsFloat(item.divergence);
             insert.paramByName("kind").setAsString(item.kind);
@@ -129,9 +130,11 @@ protected:
 };
 
 TEST_F(OccurrenceItemsTest, LoadingCopiesEachListedItemAndSkipsTheRuleAndTheItemsWithoutDivergence) {
-    exec("INSERT INTO VELDO_MAT.OCORRENCIAS_COMPRAS (ID_OCORRENCIAS_COMPRAS, DESCRICAO, TIPO_DIVERGENCIA, ATIVO,"
-         " NECESSITA_JUSTIFICATIVA, NECESSITA_APROVACAO, OPERACAO) VALUES (90, 'Tipo apagado', 'NF', 1, 1, 1, 'X')");
-    items({{9007, "NO", 2, "   "},  // needs a justification it lacks: loading does not ask for it
+    exec("INSERT INTO VELDO_MAT.OCORRENCIAS_COMPRAS (ID_OCORRENCIAS_COMPRAS, DESCRICAO, TIPO_DIVERGENCIA, "
+         "ATIVO,"
+         " NECESSITA_JUSTIFICATIVA, NECESSITA_APROVACAO, OPERACAO) VALUES (90, 'Tipo apagado', 'NF', 1, 1, "
+         "1, 'X')");
+    items({{9007, "NO", 2, "   "}, // needs a justification it lacks: loading does not ask for it
            {9008, "NF", 90, "motivo"},
            {9009, "NO", QVariant(), QVariant(), 999}}); // its divergence is gone
     exec("DELETE FROM VELDO_MAT.OCORRENCIAS_COMPRAS WHERE ID_OCORRENCIAS_COMPRAS = 90");
@@ -149,8 +152,10 @@ TEST_F(OccurrenceItemsTest, LoadingCopiesEachListedItemAndSkipsTheRuleAndTheItem
     }
     EXPECT_EQ(grid().displayText(0, "view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS"),
               "Incluir na OC o item faturado sem pedido");
-    EXPECT_EQ(grid().displayText(0, "view_ItensOcorrenciasDESCRICAO_TIPO_DIVERGENCIA"), "Nota Entrada x Ordem Compra");
-    EXPECT_EQ(grid().displayText(1, "view_ItensOcorrenciasDESCRICAO_TIPO_DIVERGENCIA"), "Nota Entrada x Físico");
+    EXPECT_EQ(grid().displayText(0, "view_ItensOcorrenciasDESCRICAO_TIPO_DIVERGENCIA"),
+              "Nota Entrada x Ordem Compra");
+    EXPECT_EQ(grid().displayText(1, "view_ItensOcorrenciasDESCRICAO_TIPO_DIVERGENCIA"),
+              "Nota Entrada x Físico");
     EXPECT_EQ(grid().displayText(0, "view_ItensOcorrenciasDESCRICAO_SITUACAO"), "Pendente");
     EXPECT_EQ(grid().displayText(0, "view_ItensOcorrenciasDATA_CRIACAO"), "20/11/2026");
     // the type that is gone: listed, no description, both flags 0
@@ -170,13 +175,15 @@ TEST_F(OccurrenceItemsTest, TheMemoryTableHasTheItemRecordsFieldsInOrder) {
     QStringList names;
     for (int i = 0; i < mem().fieldCount(); ++i)
         names.append(QStringLiteral("%1:%2").arg(mem().field(i).name()).arg(mem().field(i).size()));
-    EXPECT_EQ(names.join(' '),
-              "ID_NOTA_ENTRADA_OCORR_ITEM:0 ID_NOTA_ENTRADA_OCORRENCIA:0 ID_NOTA_ENTRADA_DIVERGENCIA:0 TIPO_DIVERGENCIA:2 "
-              "ID_OCORRENCIAS_COMPRAS:0 JUSTIFICATIVA:500 NECESSITA_DEVOLUCAO_INTEGRAL:0 NECESSITA_AJUSTES:0 "
-              "NECESSITA_COMPLEMENTO:0 NECESSITA_DEVOLUCAO_PARCIAL:0 ACEITA_ENTREGA_PARCIAL:0 SITUACAO:2 "
-              "USUARIO_CRIACAO:20 DATA_CRIACAO:0 USUARIO_APROVACAO:20 DATA_APROVACAO:0 DESCRICAO_DIVERGENCIA:600 "
-              "DESCRICAO_TIPO_DIVERGENCIA:27 DESCRICAO_SITUACAO:20 DESCRICAO_OCORRENCIA_COMPRAS:100 "
-              "NECESSITA_JUSTIFICATIVA:0 NECESSITA_APROVACAO:0 OPERACAO:50");
+    EXPECT_EQ(
+        names.join(' '),
+        "ID_NOTA_ENTRADA_OCORR_ITEM:0 ID_NOTA_ENTRADA_OCORRENCIA:0 ID_NOTA_ENTRADA_DIVERGENCIA:0 "
+        "TIPO_DIVERGENCIA:2 "
+        "ID_OCORRENCIAS_COMPRAS:0 JUSTIFICATIVA:500 NECESSITA_DEVOLUCAO_INTEGRAL:0 NECESSITA_AJUSTES:0 "
+        "NECESSITA_COMPLEMENTO:0 NECESSITA_DEVOLUCAO_PARCIAL:0 ACEITA_ENTREGA_PARCIAL:0 SITUACAO:2 "
+        "USUARIO_CRIACAO:20 DATA_CRIACAO:0 USUARIO_APROVACAO:20 DATA_APROVACAO:0 DESCRICAO_DIVERGENCIA:600 "
+        "DESCRICAO_TIPO_DIVERGENCIA:27 DESCRICAO_SITUACAO:20 DESCRICAO_OCORRENCIA_COMPRAS:100 "
+        "NECESSITA_JUSTIFICATIVA:0 NECESSITA_APROVACAO:0 OPERACAO:50");
     EXPECT_EQ(mem().fieldByName("NECESSITA_AJUSTES").type(), dataset::FieldType::Int8);
     EXPECT_EQ(mem().fieldByName("DATA_CRIACAO").type(), dataset::FieldType::DateTime);
 }
@@ -193,11 +200,11 @@ TEST_F(OccurrenceItemsTest, TypingACodeTakesOnlyAnActiveTypeOfTheItemsKind) {
     const Case cases[] = {
         {"3", 3.0, "Corrigir a quantidade da OC pela nota", false, false},
         {"2", 2.0, "Incluir na OC o item faturado sem pedido", false, true},
-        {"11", QVariant(), "", true, false},                    // active, of the other kind
-        {"10", QVariant(), "", true, false},                    // inactive
-        {"999", QVariant(), "", true, false},                   // no such type
-        {"-3", QVariant(), "", true, false},                    // negative
-        {"3,5", QVariant(), "", true, false},                   // with a decimal part
+        {"11", QVariant(), "", true, false},                   // active, of the other kind
+        {"10", QVariant(), "", true, false},                   // inactive
+        {"999", QVariant(), "", true, false},                  // no such type
+        {"-3", QVariant(), "", true, false},                   // negative
+        {"3,5", QVariant(), "", true, false},                  // with a decimal part
         {"99999999999999999999", QVariant(), "", true, false}, // huge
     };
     for (const Case& c : cases) {
@@ -209,7 +216,8 @@ TEST_F(OccurrenceItemsTest, TypingACodeTakesOnlyAnActiveTypeOfTheItemsKind) {
         typeInCell(0, kCodigoColumn, QString::fromUtf8(c.typed));
         EXPECT_EQ(script->pending(), 0);
         EXPECT_EQ(dataset::valueToText(memValue("ID_OCORRENCIAS_COMPRAS")), dataset::valueToText(c.code));
-        EXPECT_EQ(dataset::valueToText(memValue("DESCRICAO_OCORRENCIA_COMPRAS")), QString::fromUtf8(c.description));
+        EXPECT_EQ(dataset::valueToText(memValue("DESCRICAO_OCORRENCIA_COMPRAS")),
+                  QString::fromUtf8(c.description));
         EXPECT_EQ(justificationEditable(), c.justification);
         EXPECT_EQ(memValue("JUSTIFICATIVA").toString(), "aprovado pela gerência"); // never touched
         EXPECT_TRUE(mem().isEditing());
@@ -262,8 +270,9 @@ TEST_F(OccurrenceItemsTest, ACancelledSearchLeavesTheRowAsItWas) {
 // The catalogue may leave a flag empty: the search's lookup gives it as empty text, the typed
 // code's query as null, and both read 0.
 TEST(OccurrenceItemRules, AnEmptyFlagIsZeroAndBlanksAreNoJustification) {
-    const std::pair<QVariant, int> flags[] = {{QVariant(), 0},        {QString(), 0},      {QStringLiteral("1"), 1},
-                                              {QStringLiteral("0"), 0}, {1.0, 1},          {QStringLiteral("x"), 0}};
+    const std::pair<QVariant, int> flags[] = {
+        {QVariant(), 0},          {QString(), 0}, {QStringLiteral("1"), 1},
+        {QStringLiteral("0"), 0}, {1.0, 1},       {QStringLiteral("x"), 0}};
     for (const auto& [value, flag] : flags)
         EXPECT_EQ(typeFlagOf(value), flag) << value.toString().toStdString();
     EXPECT_TRUE(isBlankJustification(QStringLiteral(" \t\r\n\x01 ")));
@@ -352,7 +361,7 @@ TEST_F(OccurrenceItemsTest, TheChecksOfAnOccurrenceWithoutItems) {
 TEST_F(OccurrenceItemsTest, TheChecksReadEveryItemAndTheRowBeingEdited) {
     items({{9007, "NO", 3}, {9008, "NO", 0.0}, {9009, "NF", 11, "  "}});
     open();
-    EXPECT_FALSE(form->TodosItensComOcorrencia()); // code 0 is no type
+    EXPECT_FALSE(form->TodosItensComOcorrencia());   // code 0 is no type
     EXPECT_FALSE(form->JustificativasPreenchidas()); // the last item's, far from the focused row
     EXPECT_FALSE(form->ExisteItemNecessitaAprovacao());
     EXPECT_FALSE(form->TodosItensAprovados());
@@ -377,7 +386,8 @@ TEST_F(OccurrenceItemsTest, TheGridIsEditableOnlyWhileTheOccurrenceCanBeResolved
     open();
     EXPECT_TRUE(grid().isEditingAllowed());
     EXPECT_TRUE(grid().isCellEditable(0, grid().findColumn(kCodigoColumn)));
-    EXPECT_FALSE(grid().isCellEditable(0, grid().findColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS")));
+    EXPECT_FALSE(
+        grid().isCellEditable(0, grid().findColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS")));
 
     items({{9007, "NO", 3, QVariant(), 1, "A"}});
     open();
@@ -389,7 +399,8 @@ TEST_F(OccurrenceItemsTest, TheGridIsEditableOnlyWhileTheOccurrenceCanBeResolved
 TEST_F(OccurrenceItemsTest, TheGridModelStaysConsistentThroughLoadEditAndReload) {
     items({{9007, "NO", 3}, {9008, "NF", QVariant()}});
     open();
-    QAbstractItemModelTester tester(grid().treeView()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(grid().treeView()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     typeInCell(0, kCodigoColumn, QStringLiteral("1"));
     form->btnPostOcorrencia->click();
     search(1, [&] { pick(QStringLiteral("Liberar para ajustes")); });
@@ -408,7 +419,8 @@ TEST_F(OccurrenceItemsTest, AStoredItemIsWrittenByKeyAtOnceAndReadBack) {
     stored.fieldByName("JUSTIFICATIVA").setValue(QStringLiteral("d'água"));
     stored.post();
     EXPECT_FALSE(stored.updatesPending());
-    EXPECT_EQ(stored.fieldByName("DESCRICAO_OCORRENCIA_COMPRAS").asString(), "Corrigir o valor unitário da OC pela nota");
+    EXPECT_EQ(stored.fieldByName("DESCRICAO_OCORRENCIA_COMPRAS").asString(),
+              "Corrigir o valor unitário da OC pela nota");
     EXPECT_EQ(stored.fieldByName("NECESSITA_JUSTIFICATIVA").asInteger(), 1);
     dataset::Query check(connection);
     check.setSql("SELECT ID_OCORRENCIAS_COMPRAS, JUSTIFICATIVA FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM"
@@ -432,11 +444,14 @@ TEST_F(OccurrenceItemsTest, AWriteThatChangesNoRowFailsAndStaysPending) {
 }
 
 TEST_F(OccurrenceItemsTest, TheItemStatementsUseTheirIndexes) {
-    EXPECT_EQ(erp::test::fullScans(connection, itemOcorrenciaFetchRowSql(), {{"id_nota_entrada_ocorr_item", 1.0}}),
+    EXPECT_EQ(
+        erp::test::fullScans(connection, itemOcorrenciaFetchRowSql(), {{"id_nota_entrada_ocorr_item", 1.0}}),
+        QStringList());
+    EXPECT_EQ(
+        erp::test::fullScans(connection, tipoOcorrenciaPorCodigoSql("NO"), {{"id_ocorrencias_compras", 3.0}}),
+        QStringList());
+    EXPECT_EQ(erp::test::fullScans(connection, tiposOcorrenciaPesquisaSql("NO").split('\n'), {}),
               QStringList());
-    EXPECT_EQ(erp::test::fullScans(connection, tipoOcorrenciaPorCodigoSql("NO"), {{"id_ocorrencias_compras", 3.0}}),
-              QStringList());
-    EXPECT_EQ(erp::test::fullScans(connection, tiposOcorrenciaPesquisaSql("NO").split('\n'), {}), QStringList());
 }
 
 } // namespace
