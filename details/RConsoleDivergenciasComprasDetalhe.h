@@ -136,7 +136,8 @@ private:
     void buildHistoryGrid();
 
     // Loading (DetalheLoading.cpp).
-    void openItems(dataset::Query& query, const QString& keyField);
+    // Closes the query, gives it the current row's key of the same name and opens it.
+    void reopen(dataset::Query& query, const QString& keyField);
     void setResolveMode(bool resolve);
     double currentKey(const QString& field) const;
 

@@ -71,9 +71,10 @@ TEST_F(HighlightTest, DivergentCellsAndRowsWithoutCounterpartAreLightRed) {
         EXPECT_EQ(background(invoice, invoiceShot, alone, invoice->column(column).name), kDivergent)
             << invoice->column(column).name.toStdString();
     for (int column = 0; column < order->columnCount(); ++column) {
-        if (order->column(column).visible)
+        if (order->column(column).visible) {
             EXPECT_EQ(background(order, orderShot, notInvoiced, order->column(column).name), kDivergent)
                 << order->column(column).name.toStdString();
+        }
     }
 
     // The same material on both sides: the quantity and the total differ, and are marked on both.
