@@ -53,7 +53,7 @@ double TF_RConsoleDivergenciasComprasDetalhe::currentKey(const QString& field) c
     return console_.MainTable.fieldByName(field).asFloat();
 }
 
-void TF_RConsoleDivergenciasComprasDetalhe::openItems(dataset::Query& query, const QString& keyField) {
+void TF_RConsoleDivergenciasComprasDetalhe::reopen(dataset::Query& query, const QString& keyField) {
     query.close();
     query.paramByName(keyField).setAsFloat(currentKey(keyField));
     query.open();
@@ -69,12 +69,12 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     // The items of both sides; the invoice's first item brings the order grid to its material.
     {
         GridLoading loading(grd_ItensOC);
-        openItems(Q_ItensOC, kSequencialNotaEntrada);
+        reopen(Q_ItensOC, kSequencialNotaEntrada);
     }
     {
         // Shown once loaded: the grid is not redrawn empty in between.
         GridUpdate quiet(grd_ItensEntrada);
-        openItems(Q_ItensEntrada, kSequencialNotaEntrada);
+        reopen(Q_ItensEntrada, kSequencialNotaEntrada);
     }
     comparacao.load(console_.MainTable.connection(), currentKey(kSequencialNotaEntrada));
     comparacaoCarregada_ = true;
@@ -127,9 +127,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::Q_ItensEntradaAfterScroll() {
 
 // Every change of the lower tab, either way, reads the invoice's log again.
 void TF_RConsoleDivergenciasComprasDetalhe::pgItensOcorrenciasChange() {
-    Q_Historico.close();
-    Q_Historico.paramByName(kSequencialNotaEntrada).setAsFloat(currentKey(kSequencialNotaEntrada));
-    Q_Historico.open();
+    reopen(Q_Historico, kSequencialNotaEntrada);
 }
 
 } // namespace erp::details

@@ -294,7 +294,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
-    openItems(Q_ItensOcorencias, kIdOcorrencia);
+    reopen(Q_ItensOcorencias, kIdOcorrencia);
     memItensOcorencias.close();
     memItensOcorencias.open();
     {

@@ -5,7 +5,9 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/GridView.h"
 
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QPalette>
 
 using namespace erp;
@@ -107,7 +109,11 @@ TEST_F(HighlightTest, EveryHighlightedCellExplainsItselfAndNoOtherDoes) {
     const auto* tips = form->findChild<CellToolTips*>();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(grid->findChildren<CellToolTips*>().size() + form->grd_ItensOC->findChildren<CellToolTips*>().size(), 2);
-    EXPECT_EQ(grid->findChild<CellToolTips*>()->textAt(cell.center()), quantity);
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), quantity);
+    QToolTip::hideText();
 }
 
 TEST_F(HighlightTest, PaintingScrollingAndHoveringRunNoStatement) {
