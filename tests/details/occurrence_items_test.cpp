@@ -206,6 +206,7 @@ TEST_F(OccurrenceItemsTest, TypingACodeTakesOnlyAnActiveTypeOfTheItemsKind) {
         {"-3", QVariant(), "", true, false},                   // negative
         {"3,5", QVariant(), "", true, false},                  // with a decimal part
         {"99999999999999999999", QVariant(), "", true, false}, // huge
+        {"12a", QVariant(), "", true, false},                  // no number at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
