@@ -297,6 +297,19 @@ TEST_F(OccurrenceItemsTest, AQuoteInTheKindCannotChangeTheStatements) {
     EXPECT_TRUE(memValue("ID_OCORRENCIAS_COMPRAS").isNull());
 }
 
+// A failing search reaches the standard error dialog; the row and the form go on as before.
+TEST_F(OccurrenceItemsTest, AnErrorOfTheSearchIsShownAndTheFormStaysUsable) {
+    items({{9007, "NO", 3}});
+    open();
+    search::F_PesquisaGlobal7 = nullptr;
+    script->expectError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
+    emit grid().buttonClicked(grid().findColumn(kCodigoColumn));
+    EXPECT_EQ(script->pending(), 0);
+    EXPECT_EQ(memValue("ID_OCORRENCIAS_COMPRAS").toDouble(), 3.0);
+    typeInCell(0, kCodigoColumn, QStringLiteral("1"));
+    EXPECT_EQ(memValue("DESCRICAO_OCORRENCIA_COMPRAS").toString(), "Excluir da OC o item não faturado");
+}
+
 TEST_F(OccurrenceItemsTest, APostNeedsTheJustificationItsTypeAsksFor) {
     items({{9007, "NO", QVariant()}, {9008, "NO", QVariant()}});
     open();
