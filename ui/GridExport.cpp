@@ -5,6 +5,7 @@
 #include "ui/MessageService.h"
 #include "ui/SaveFileDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -107,9 +108,15 @@ void exportGrid(GridView& grid) {
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(0);
         dialog->setAutoReset(false);
-        progress = [&dialog](int written) {
+        progress = [&dialog, rows](int written) {
             dialog->setValue(written); // lets the dialog take the user's click on "Cancelar"
-            return !dialog->wasCanceled();
+            if (written < rows || dialog->wasCanceled())
+                return !dialog->wasCanceled();
+            // Every row is read; packing the file cannot be interrupted.
+            dialog->setLabelText(QStringLiteral("Gravando o arquivo..."));
+            dialog->setCancelButton(nullptr);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
         };
     }
     writeGridExport(grid, path, format, progress);
