@@ -1,11 +1,11 @@
 #include "ui/GridExport.h"
 
+#include "ui/Formats.h"
 #include "ui/GridExportSource.h"
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 #include "ui/SaveFileDialog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
@@ -102,9 +102,10 @@ void exportGrid(GridView& grid) {
     std::unique_ptr<QProgressDialog> dialog;
     ExportProgress progress;
     if (rows >= kExportProgressDialogRows) {
-        dialog = std::make_unique<QProgressDialog>(QStringLiteral("Exportando %1 linhas...").arg(rows),
+        dialog = std::make_unique<QProgressDialog>(QStringLiteral("Exportando %1 linhas...").arg(brazilianLocale().toString(rows)),
                                                    QStringLiteral("Cancelar"), 0, rows, grid.window());
         dialog->setWindowTitle(exportDialogCaption());
+        dialog->setMinimumWidth(320); // room for the title
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(0);
         dialog->setAutoReset(false);
@@ -115,7 +116,7 @@ void exportGrid(GridView& grid) {
             // Every row is read; packing the file cannot be interrupted.
             dialog->setLabelText(QStringLiteral("Gravando o arquivo..."));
             dialog->setCancelButton(nullptr);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            dialog->repaint(); // at once: packing keeps the event loop busy
             return true;
         };
     }

@@ -329,7 +329,7 @@ TEST_F(GridExportTest, ALongListShowsProgressThatCancelsTheExport) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
             if (progress && progress->isVisible() && !cancelled) {
-                EXPECT_EQ(progress->labelText(), "Exportando 3000 linhas...");
+                EXPECT_EQ(progress->labelText(), "Exportando 3.000 linhas...");
                 progress->cancel();
                 cancelled = true;
             }
