@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace erp;
 
@@ -125,9 +127,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     erp::bench::printRatio(reporter, "Workbook of 50,000 rows", "BM_ExportXlsx", "BM_ReadEveryCell", 15.0);
     erp::bench::printRatio(reporter, "CSV of 50,000 rows", "BM_ExportCsv", "BM_ReadEveryCell", 4.0);
+#ifdef Q_OS_UNIX
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.0f MB\n", double(usage.ru_maxrss) / 1024);
+#endif
     benchmark::Shutdown();
     return 0;
 }
