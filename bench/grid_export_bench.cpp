@@ -66,20 +66,39 @@ void BM_ExportCsv(benchmark::State& state) {
 
 std::unique_ptr<dataset::MemTable> makeList() {
     using dataset::FieldType;
-    auto table = std::make_unique<dataset::MemTable>(std::vector<dataset::FieldDef>{
-        {"ID", FieldType::Double}, {"SITUACAO", FieldType::String}, {"MODELO", FieldType::String},
-        {"ESPECIE", FieldType::String}, {"SERIE", FieldType::String}, {"DOCUMENTO", FieldType::Double},
-        {"EMISSAO", FieldType::DateTime}, {"ENTRADA", FieldType::DateTime}, {"FORNECEDOR", FieldType::Double},
-        {"RAZAO_SOCIAL", FieldType::String}, {"ANO", FieldType::Double}, {"NUMERO", FieldType::Double},
-        {"EMISSAO_OC", FieldType::DateTime}, {"VALOR", FieldType::Double}});
+    auto table = std::make_unique<dataset::MemTable>(
+        std::vector<dataset::FieldDef>{{"ID", FieldType::Double},
+                                       {"SITUACAO", FieldType::String},
+                                       {"MODELO", FieldType::String},
+                                       {"ESPECIE", FieldType::String},
+                                       {"SERIE", FieldType::String},
+                                       {"DOCUMENTO", FieldType::Double},
+                                       {"EMISSAO", FieldType::DateTime},
+                                       {"ENTRADA", FieldType::DateTime},
+                                       {"FORNECEDOR", FieldType::Double},
+                                       {"RAZAO_SOCIAL", FieldType::String},
+                                       {"ANO", FieldType::Double},
+                                       {"NUMERO", FieldType::Double},
+                                       {"EMISSAO_OC", FieldType::DateTime},
+                                       {"VALOR", FieldType::Double}});
     table->open();
     const QDateTime day(QDate(2026, 1, 2), QTime(0, 0));
     for (int i = 0; i < kRows; ++i) {
         table->append();
-        const QVariant values[] = {double(i + 1), "Pendente", "55", "NFE", "001", double(100000 + i),
-                                   day.addDays(i % 300), day.addDays(i % 300 + 2), double(i % 500),
-                                   QStringLiteral("Fornecedor %1 Ltda.").arg(i % 500), 2026.0, double(i % 9000),
-                                   day.addDays(i % 280), (i % 1000) * 10.25};
+        const QVariant values[] = {double(i + 1),
+                                   "Pendente",
+                                   "55",
+                                   "NFE",
+                                   "001",
+                                   double(100000 + i),
+                                   day.addDays(i % 300),
+                                   day.addDays(i % 300 + 2),
+                                   double(i % 500),
+                                   QStringLiteral("Fornecedor %1 Ltda.").arg(i % 500),
+                                   2026.0,
+                                   double(i % 9000),
+                                   day.addDays(i % 280),
+                                   (i % 1000) * 10.25};
         for (int f = 0; f < 14; ++f)
             table->field(f).setValue(values[f]);
         table->post();
@@ -107,16 +126,21 @@ int main(int argc, char** argv) {
     ui::GridView grid;
     grid.setBands({{"Ocorrência", 0}, {"Nota de Entrada", 0}, {"Ordem de Compra", 0}});
     std::vector<GridColumn> columns;
-    const char* const fields[] = {"ID",      "SITUACAO",   "MODELO",       "ESPECIE", "SERIE",
-                                  "DOCUMENTO", "EMISSAO",  "ENTRADA",      "FORNECEDOR", "RAZAO_SOCIAL",
-                                  "ANO",     "NUMERO",     "EMISSAO_OC",   "VALOR"};
+    const char* const fields[] = {"ID",        "SITUACAO", "MODELO",     "ESPECIE",    "SERIE",
+                                  "DOCUMENTO", "EMISSAO",  "ENTRADA",    "FORNECEDOR", "RAZAO_SOCIAL",
+                                  "ANO",       "NUMERO",   "EMISSAO_OC", "VALOR"};
     for (int f = 0; f < 14; ++f)
-        columns.emplace_back(QString("col%1").arg(fields[f]), fields[f], fields[f], f < 2 ? 0 : f < 10 ? 1 : 2, 80);
+        columns.emplace_back(QString("col%1").arg(fields[f]), fields[f], fields[f],
+                             f < 2    ? 0
+                             : f < 10 ? 1
+                                      : 2,
+                             80);
     columns.back().format("###,###,##0.00").right();
     grid.setColumns(columns);
     grid.setOddRowColor(ui::colorFromBgr(16053492));
     grid.setCustomDrawCell([&grid](ui::CellDrawInfo& cell) {
-        if (cell.gridColumn->name == QLatin1String("colVALOR") && grid.value(cell.record, cell.column).toDouble() > 9000)
+        if (cell.gridColumn->name == QLatin1String("colVALOR") &&
+            grid.value(cell.record, cell.column).toDouble() > 9000)
             cell.background = ui::colorFromBgr(12895487);
     });
     grid.setDataSource(&source);

@@ -41,12 +41,14 @@ QString numberSection(const QString& section) {
     const int optionalDecimals = int(fractionPart.count(QLatin1Char('#')));
 
     const int positions = std::max(minIntegerDigits, grouping ? 4 : 1);
-    QString integer = QString(positions - minIntegerDigits, QLatin1Char('#')) + QString(minIntegerDigits, QLatin1Char('0'));
+    QString integer =
+        QString(positions - minIntegerDigits, QLatin1Char('#')) + QString(minIntegerDigits, QLatin1Char('0'));
     if (grouping)
         integer.insert(positions - 3, QLatin1Char(','));
     QString code = literal(section.left(first)) + integer;
     if (minDecimals + optionalDecimals > 0)
-        code += QLatin1Char('.') + QString(minDecimals, QLatin1Char('0')) + QString(optionalDecimals, QLatin1Char('#'));
+        code += QLatin1Char('.') + QString(minDecimals, QLatin1Char('0')) +
+                QString(optionalDecimals, QLatin1Char('#'));
     return code + literal(section.mid(last + 1));
 }
 

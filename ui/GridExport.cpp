@@ -73,10 +73,12 @@ QString csvFilter() {
 }
 
 QString exportOverwriteQuestion(const QString& path) {
-    return QStringLiteral("O arquivo \"%1\" já existe. Deseja substituí-lo?").arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("O arquivo \"%1\" já existe. Deseja substituí-lo?")
+        .arg(QDir::toNativeSeparators(path));
 }
 
-bool writeGridExport(GridView& grid, const QString& path, ExportFormat format, const ExportProgress& progress) {
+bool writeGridExport(GridView& grid, const QString& path, ExportFormat format,
+                     const ExportProgress& progress) {
     GridExportSource source(grid);
     return format == ExportFormat::Csv ? writeCsv(source, path, progress) : writeXlsx(source, path, progress);
 }
@@ -102,8 +104,9 @@ void exportGrid(GridView& grid) {
     std::unique_ptr<QProgressDialog> dialog;
     ExportProgress progress;
     if (rows >= kExportProgressDialogRows) {
-        dialog = std::make_unique<QProgressDialog>(QStringLiteral("Exportando %1 linhas...").arg(brazilianLocale().toString(rows)),
-                                                   QStringLiteral("Cancelar"), 0, rows, grid.window());
+        dialog = std::make_unique<QProgressDialog>(
+            QStringLiteral("Exportando %1 linhas...").arg(brazilianLocale().toString(rows)),
+            QStringLiteral("Cancelar"), 0, rows, grid.window());
         dialog->setWindowTitle(exportDialogCaption());
         dialog->setMinimumWidth(320); // room for the title
         dialog->setWindowModality(Qt::WindowModal);

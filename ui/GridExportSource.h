@@ -19,16 +19,16 @@ struct ExportCell {
     ExportCellKind kind = ExportCellKind::Blank;
     double number = 0;
     QDateTime date;
-    QString text;       // the grid's display text, whatever the kind
-    QString format;     // the sheet's number or date format; empty: the sheet's general one
-    QColor background;  // invalid: no fill of its own (the grid's plain row colours are left out)
-    QColor foreground;  // invalid: the default text colour
+    QString text;      // the grid's display text, whatever the kind
+    QString format;    // the sheet's number or date format; empty: the sheet's general one
+    QColor background; // invalid: no fill of its own (the grid's plain row colours are left out)
+    QColor foreground; // invalid: the default text colour
 };
 
 struct ExportColumn {
     int gridColumn = -1;
     QString caption;
-    int width = 0;         // in pixels, as laid out on the screen
+    int width = 0;        // in pixels, as laid out on the screen
     QString picture;      // the grid's display picture for the column; empty when none
     QString numberFormat; // the sheet's format for its numbers; empty: the general one
     QString dateFormat;   // the sheet's format for its dates; empty: by the value's time

@@ -24,8 +24,9 @@ struct WorkbookFree {
 using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error(
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
+    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
 }
 
 void check(lxw_error error, const QString& path) {
@@ -50,9 +51,10 @@ class CellFormats {
 public:
     explicit CellFormats(lxw_workbook* workbook) : workbook_(workbook) {}
 
-    lxw_format* get(const QString& numberFormat, const QColor& fill, const QColor& text, Qt::Alignment alignment) {
-        const Key key{numberFormat, fill.isValid() ? qint64(rgb(fill)) : -1, text.isValid() ? qint64(rgb(text)) : -1,
-                      horizontal(alignment)};
+    lxw_format* get(const QString& numberFormat, const QColor& fill, const QColor& text,
+                    Qt::Alignment alignment) {
+        const Key key{numberFormat, fill.isValid() ? qint64(rgb(fill)) : -1,
+                      text.isValid() ? qint64(rgb(text)) : -1, horizontal(alignment)};
         auto found = formats_.find(key);
         if (found != formats_.end())
             return found->second;
@@ -90,8 +92,8 @@ lxw_format* headerFormat(lxw_workbook* workbook, const QColor& fill, Qt::Alignme
 lxw_datetime sheetDate(const QDateTime& value) {
     const QDate date = value.date();
     const QTime time = value.time();
-    return lxw_datetime{date.year(), date.month(), date.day(), time.hour(), time.minute(),
-                        time.second() + time.msec() / 1000.0};
+    return lxw_datetime{date.year(), date.month(),  date.day(),
+                        time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
 }
 
 } // namespace
@@ -120,16 +122,18 @@ bool writeXlsx(GridExportSource& source, const QString& path, const ExportProgre
         if (band.first == band.last)
             check(worksheet_write_string(sheet, 0, lxw_col_t(band.first), caption.constData(), format), path);
         else
-            check(worksheet_merge_range(sheet, 0, lxw_col_t(band.first), 0, lxw_col_t(band.last), caption.constData(),
-                                        format),
+            check(worksheet_merge_range(sheet, 0, lxw_col_t(band.first), 0, lxw_col_t(band.last),
+                                        caption.constData(), format),
                   path);
     }
     for (size_t c = 0; c < columns.size(); ++c) {
         const ExportColumn& column = columns[c];
         lxw_format* format = headerFormat(workbook.get(), column.headerColor, column.headerAlignment);
-        check(worksheet_write_string(sheet, captionRow, lxw_col_t(c), column.caption.toUtf8().constData(), format),
+        check(worksheet_write_string(sheet, captionRow, lxw_col_t(c), column.caption.toUtf8().constData(),
+                                     format),
               path);
-        check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(qMax(0, column.width)), nullptr),
+        check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(qMax(0, column.width)),
+                                          nullptr),
               path);
     }
 
@@ -144,7 +148,8 @@ bool writeXlsx(GridExportSource& source, const QString& path, const ExportProgre
             const bool coloured = cell.background.isValid() || cell.foreground.isValid();
             if (cell.kind == ExportCellKind::Blank && !coloured)
                 continue;
-            lxw_format* format = formats.get(cell.format, cell.background, cell.foreground, columns[c].alignment);
+            lxw_format* format =
+                formats.get(cell.format, cell.background, cell.foreground, columns[c].alignment);
             const auto column = lxw_col_t(c);
             switch (cell.kind) {
             case ExportCellKind::Blank:
@@ -159,8 +164,8 @@ bool writeXlsx(GridExportSource& source, const QString& path, const ExportProgre
                 break;
             }
             case ExportCellKind::Text:
-                check(worksheet_write_string(sheet, sheetRow, column, cell.text.left(kMaxTextLength).toUtf8().constData(),
-                                             format),
+                check(worksheet_write_string(sheet, sheetRow, column,
+                                             cell.text.left(kMaxTextLength).toUtf8().constData(), format),
                       path);
                 break;
             }

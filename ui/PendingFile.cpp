@@ -13,8 +13,9 @@ namespace erp::ui {
 namespace {
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error(
-        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
+    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
 }
 
 std::filesystem::path nativePath(const QString& path) {
@@ -30,7 +31,8 @@ std::filesystem::path nativePath(const QString& path) {
 PendingFile::PendingFile(QString destination) : destination_(std::move(destination)) {
     const QFileInfo target(destination_);
     // Hidden and in the same folder, so that the final rename never crosses file systems.
-    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                            QStringLiteral(".XXXXXX"));
     if (!reserved.open())
         fail(destination_, reserved.errorString());
     reserved.setAutoRemove(false);

@@ -15,7 +15,8 @@ std::shared_ptr<SaveFileScript>& installedScript() {
 
 std::optional<SaveFileChoice> showDialog(const SaveFileRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.caption,
-                       QDir(request.folder).filePath(request.fileName), request.filters.join(QStringLiteral(";;")));
+                       QDir(request.folder).filePath(request.fileName),
+                       request.filters.join(QStringLiteral(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked by the caller, in the product's words

@@ -29,7 +29,7 @@ struct Workbook {
     QString autoFilter;                // "A2:E6"
     QMap<int, double> widths;          // column (1-based) -> width in characters
     QString sheetName;
-    int rowCount = 0;                  // rows that have a cell
+    int rowCount = 0; // rows that have a cell
 
     bool has(const QString& ref) const { return cells.contains(ref); }
     WorkbookCell at(const QString& ref) const { return cells.value(ref); }
@@ -47,10 +47,9 @@ inline QByteArray zipMember(const QString& zip, const QString& member) {
 namespace detail {
 
 inline QString builtInFormat(int id) {
-    static const QMap<int, QString> formats{{0, "General"},   {1, "0"},        {2, "0.00"},
-                                            {3, "#,##0"},     {4, "#,##0.00"}, {9, "0%"},
-                                            {10, "0.00%"},    {14, "m/d/yy"},  {22, "m/d/yy h:mm"},
-                                            {49, "@"}};
+    static const QMap<int, QString> formats{{0, "General"},      {1, "0"},  {2, "0.00"},   {3, "#,##0"},
+                                            {4, "#,##0.00"},     {9, "0%"}, {10, "0.00%"}, {14, "m/d/yy"},
+                                            {22, "m/d/yy h:mm"}, {49, "@"}};
     return formats.value(id, QStringLiteral("builtin %1").arg(id));
 }
 
@@ -93,7 +92,8 @@ inline Styles readStyles(const QByteArray& xml) {
         else if (name == u"fgColor" && section == "fills")
             styles.fills.back() = a.value("rgb").toString();
         else if (name == u"xf" && section == "cellXfs")
-            styles.xfs.push_back({a.value("numFmtId").toInt(), a.value("fontId").toInt(), a.value("fillId").toInt()});
+            styles.xfs.push_back(
+                {a.value("numFmtId").toInt(), a.value("fontId").toInt(), a.value("fillId").toInt()});
     }
     return styles;
 }

@@ -10,12 +10,12 @@ TEST(ExportFormats, NumberPicturesBecomeSpreadsheetFormats) {
         const char* picture;
         const char* format;
     } cases[] = {
-        {"###,###,##0.00", "#,##0.00"},                   // amounts
-        {",0.000;-,0.000", "#,##0.000;\\-#,##0.000"},     // quantities, with their negative section
-        {"0.00%", "0.00\\%"},                             // a literal '%' must not scale the value
-        {"000", "000"},                                   // leading zeros kept
-        {"#,##0.0#", "#,##0.0#"},                         // optional decimals
-        {"R$ ,0.00", "\\R\\$\\ #,##0.00"},                // literal prefix
+        {"###,###,##0.00", "#,##0.00"},               // amounts
+        {",0.000;-,0.000", "#,##0.000;\\-#,##0.000"}, // quantities, with their negative section
+        {"0.00%", "0.00\\%"},                         // a literal '%' must not scale the value
+        {"000", "000"},                               // leading zeros kept
+        {"#,##0.0#", "#,##0.0#"},                     // optional decimals
+        {"R$ ,0.00", "\\R\\$\\ #,##0.00"},            // literal prefix
     };
     for (const auto& c : cases)
         EXPECT_EQ(spreadsheetNumberFormat(c.picture), c.format) << c.picture;

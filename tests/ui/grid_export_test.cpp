@@ -28,7 +28,8 @@ constexpr quint32 kOddRow = 16053492;     // #F4F4F4
 
 std::vector<std::vector<QVariant>> itemRows() {
     return {
-        {"00123", "Parafuso \"sextavado\"; 10mm", 1500.5, 1234567.891, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"00123", "Parafuso \"sextavado\"; 10mm", 1500.5, 1234567.891,
+         QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
         {"0456", "Arruela\nlisa", -2.25, 2.5, QDateTime(QDate(2024, 3, 6), QTime(14, 0))},
         {"789", "=SOMA(A1:A2)", 0.0, QVariant(), QVariant()},
         {"X1", "", 3.0, -10.0, QDateTime(QDate(2024, 12, 31), QTime(0, 0))},
@@ -206,7 +207,8 @@ TEST_F(GridExportTest, CsvRoundTripsTextsNumbersAndDates) {
     const std::vector<QStringList> records = parseCsv(QString::fromUtf8(bytes.mid(3)));
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0], (QStringList{"Código", "Descrição", "Qtde", "Valor", "Emissão"}));
-    EXPECT_EQ(records[1], (QStringList{"00123", "Parafuso \"sextavado\"; 10mm", "1500,500", "1234567,89", "05/03/2024"}));
+    EXPECT_EQ(records[1],
+              (QStringList{"00123", "Parafuso \"sextavado\"; 10mm", "1500,500", "1234567,89", "05/03/2024"}));
     EXPECT_EQ(records[2], (QStringList{"0456", "Arruela\nlisa", "-2,250", "2,50", "06/03/2024"}));
     EXPECT_EQ(records[3], (QStringList{"789", "'=SOMA(A1:A2)", "0,000", "", ""}));
     EXPECT_EQ(records[4], (QStringList{"X1", "", "3,000", "-10,00", "31/12/2024"}));
@@ -252,9 +254,9 @@ TEST_F(GridExportTest, ACancelledOrFailedExportLeavesNothingBehind) {
 
 TEST_F(GridExportTest, CtrlEAsksWhereAndTheDialogRemembersTheFolder) {
     QDir(dir.path()).mkdir("outra");
-    saves->choose(file("lista"), 0);                // no suffix: the chosen type's is added
-    saves->choose(file("outra/dados"), 1);          // the CSV choice
-    saves->choose(file("outra/planilha.csv"), 0);   // a typed suffix wins over the type
+    saves->choose(file("lista"), 0);              // no suffix: the chosen type's is added
+    saves->choose(file("outra/dados"), 1);        // the CSV choice
+    saves->choose(file("outra/planilha.csv"), 0); // a typed suffix wins over the type
     saves->cancel();
     for (int i = 0; i < 4; ++i)
         pressCtrlE();
@@ -262,7 +264,8 @@ TEST_F(GridExportTest, CtrlEAsksWhereAndTheDialogRemembersTheFolder) {
     ASSERT_EQ(saves->requests().size(), 4u);
     const SaveFileRequest& first = saves->requests()[0];
     EXPECT_EQ(first.caption, "Exportar para Excel");
-    EXPECT_EQ(first.filters, (QStringList{"Pasta de Trabalho do Excel (*.xlsx)", "CSV (separado por ponto e vírgula) (*.csv)"}));
+    EXPECT_EQ(first.filters, (QStringList{"Pasta de Trabalho do Excel (*.xlsx)",
+                                          "CSV (separado por ponto e vírgula) (*.csv)"}));
     EXPECT_EQ(first.fileName, "Itens OrdemNota.xlsx");
     EXPECT_EQ(saves->requests()[1].folder, dir.path());
     EXPECT_EQ(saves->requests()[3].folder, file("outra"));
