@@ -295,6 +295,17 @@ TEST_F(GridExportTest, ReplacingAFileAsksFirst) {
     EXPECT_EQ(messages->pending(), 0);
 }
 
+TEST_F(GridExportTest, AFolderThatTakesNoFileIsAnErrorShownToTheUser) {
+    saves->choose(file("sumiu/lista.xlsx"));
+    messages->expectError();
+    pressCtrlE();
+    ASSERT_EQ(messages->shownTexts().size(), 1);
+    EXPECT_TRUE(messages->shownTexts()[0].startsWith("Não foi possível gravar o arquivo \"" +
+                                                     file("sumiu/lista.xlsx") + "\": "))
+        << messages->shownTexts()[0].toStdString();
+    EXPECT_TRUE(leftInFolder().isEmpty());
+}
+
 TEST_F(GridExportTest, TheContextMenuOffersTheExportUnlessTheFormHasItsOwnMenu) {
     showActive(grid);
     QStringList offered;
