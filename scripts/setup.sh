@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build ccache
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libsodium-dev pkgconf
   libgtest-dev libbenchmark-dev
+  libxlsxwriter-dev unzip
   fonts-liberation poppler-utils xvfb xauth
 )
 

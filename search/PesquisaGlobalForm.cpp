@@ -183,6 +183,7 @@ void TF_PesquisaGlobal::buildGrid(QWidget* parent) {
     options.tabMovesBetweenCells = true;
     options.enterMovesToNextCell = false; // Enter confirms (OK1)
     options.autoColumns = true;           // the statement's columns, whatever the caller selects
+    options.exportable = false;           // the window's own menu serves the grid
     DBGrid1->setOptions(options);
     QFont titles = DBGrid1->header()->font();
     titles.setBold(true);

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+class QAction;
 class QHeaderView;
 class QTreeView;
 
@@ -131,6 +132,10 @@ public:
     GridView* childView(int record) const; // the expanded row's view
     GridView* masterView() const { return master_; }
 
+    // Writes the rows shown to a spreadsheet the user picks (GridExport.h); what the context
+    // menu and Ctrl+E run.
+    void exportToSpreadsheet();
+
     QTreeView* treeView() const;
     QWidget* viewport() const;
     QHeaderView* header() const;
@@ -142,6 +147,9 @@ signals:
     void buttonClicked(int column);    // the search button of a button editor
     void editValueChanged(int column); // an edit of the cell ended with a new value
     void focusedRecordChanged(int record);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -194,6 +202,9 @@ private:
     void becomeChildView(GridView* master, const std::vector<int>& records);
     int detailRowHeight(int masterRow) const;
 
+    // Export (GridViewExport.cpp).
+    void buildExportAction();
+
     GridConfig config_;
     QPointer<dataset::DataSource> source_;
     GridModel* model_;
@@ -214,6 +225,7 @@ private:
     std::exception_ptr pendingError_;
     bool flushQueued_ = false;
     bool hookFailed_ = false; // a failing custom draw is reported once per load
+    QAction* exportAction_ = nullptr;
 
     std::unique_ptr<GridDetailLevel> detail_;
     std::map<int, QPointer<GridView>> childViews_;
