@@ -2,6 +2,7 @@
 
 #include "connection/GlobalLibrary.h"
 #include "dataset/Errors.h"
+#include "details/DetailsOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "search/SearchDialogs.h"
 #include "ui/FormBase.h"
@@ -49,6 +50,8 @@ void Library::ensureStarted() {
     // no application object yet (it is made on the first entry point that shows something), so
     // each dialog builds its window on first use; the dialogs themselves exist from now on.
     search::createSearchDialogs();
+    // The console opens its details through this seam, so that it need not know the details form.
+    details::installDetailsOpener();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // dates "dd/MM/yyyy"
     g_state = State::Started;
 }

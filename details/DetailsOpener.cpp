@@ -1,0 +1,32 @@
+#include "details/DetailsOpener.h"
+
+#include "console/RConsoleDivergenciasCompras.h"
+#include "details/RConsoleDivergenciasComprasDetalhe.h"
+
+#include <memory>
+
+namespace erp::details {
+
+namespace {
+
+// The form is released (deleted once control is back in the event loop), never deleted here:
+// the modal run may end from inside one of its own handlers.
+struct ReleaseForm {
+    void operator()(TF_RConsoleDivergenciasComprasDetalhe* form) const { form->release(); }
+};
+
+} // namespace
+
+bool openDetails(console::TF_RConsoleDivergenciasCompras& console) {
+    std::unique_ptr<TF_RConsoleDivergenciasComprasDetalhe, ReleaseForm> form(
+        new TF_RConsoleDivergenciasComprasDetalhe(console));
+    F_RConsoleDivergenciasComprasDetalhe = form.get();
+    form->showModal();
+    return true;
+}
+
+void installDetailsOpener() {
+    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&openDetails);
+}
+
+} // namespace erp::details

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "dataset/DataSource.h"
+#include "dataset/Query.h"
+#include "details/DivergenceComparison.h"
+#include "ui/FormBase.h"
+
+#include <QPixmap>
+#include <array>
+
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace erp::console {
+class TF_RConsoleDivergenciasCompras;
+}
+
+namespace erp::ui {
+class DBLabel;
+class GridView;
+struct CellDrawInfo;
+} // namespace erp::ui
+
+namespace erp::details {
+
+class CellToolTips;
+
+// The details of one divergence occurrence: the purchase orders the invoice settles beside the
+// invoice, their items side by side with every divergent value highlighted, and the lower tabs
+// of the occurrence items and the invoice's history. It works on the current row of the console
+// it was opened from (its MainTable), whose data source feeds the header texts.
+//
+// One class whose code is spread over files by concern: layout (this header's .cpp), loading
+// (DetalheLoading.cpp), highlighting (DetalheHighlighting.cpp); the conference tab, the occurrence
+// items, the resolve / undo workflow and the report each add a file of their own.
+class TF_RConsoleDivergenciasComprasDetalhe : public ui::FormBase {
+    Q_OBJECT
+public:
+    // Builds the form; nothing is read until it is shown (FormShow runs CarregaDetalhe).
+    explicit TF_RConsoleDivergenciasComprasDetalhe(console::TF_RConsoleDivergenciasCompras& console);
+    ~TF_RConsoleDivergenciasComprasDetalhe() override;
+
+    console::TF_RConsoleDivergenciasCompras& consoleForm() const { return console_; }
+
+    // Loads or reloads everything shown for the console's current row and sets the mode of the
+    // resolve button. A database error ends it at the step that failed and leaves this call.
+    void CarregaDetalhe();
+
+    // Datasets first: the controls below point at them and go before them.
+    dataset::Query Q_ItensOC;
+    dataset::Query Q_ItensEntrada;
+    dataset::Query Q_Historico;
+    dataset::Query Q_ItensOcorencias;
+    dataset::DataSource* DS_ItensOC;
+    dataset::DataSource* DS_ItensEntrada;
+    dataset::DataSource* DS_Historico;
+    dataset::DataSource* DS_ItensOcorencias;
+    // What the database says about each item and header value, read once per load.
+    DivergenceComparison comparacao;
+
+    // The resolve button's two glyphs: 0 resolve, 1 undo.
+    std::array<QPixmap, 2> imgBotaoFechar;
+
+    // Tool strip.
+    QWidget* Panel_ToolBar = nullptr;
+    QToolBar* ToolBarTopo = nullptr;
+    QToolButton* btnSair = nullptr;
+    QToolButton* btnFechar = nullptr;
+    QToolButton* btnMenuExtras = nullptr;
+
+    // Upper area: situation strip, order panel, invoice panel.
+    QSplitter* SplitterVertical = nullptr;
+    QWidget* pnlTop = nullptr;
+    QWidget* pnlSituacao = nullptr;
+    ui::DBLabel* DBTextSituacao = nullptr;
+    QSplitter* SplitterHorizontal = nullptr;
+    QWidget* pnlOrdemCompra = nullptr;
+    QWidget* pnlOrdemCompraTop = nullptr;
+    ui::DBLabel* DBTextValorTotalOC = nullptr;
+    ui::DBLabel* DBTextPrazoPagamentoOC = nullptr;
+    ui::GridView* grd_ItensOC = nullptr;
+    QWidget* pnlNotaEntrada = nullptr;
+    QWidget* Panel1 = nullptr;
+    ui::DBLabel* DBTextValorTotalNE = nullptr;
+    ui::DBLabel* DBTextPrazoPagamentoNE = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheetItens = nullptr;
+    ui::GridView* grd_ItensEntrada = nullptr;
+    QWidget* TabSheetConferencia = nullptr; // the physical-reception conference
+
+    // Lower area.
+    QWidget* pnlClient = nullptr;
+    QTabWidget* pgItensOcorrencias = nullptr;
+    QWidget* tsItensOcorrencia = nullptr; // the occurrence items to classify
+    QWidget* tsHistorico = nullptr;
+    ui::GridView* grd_ConsultaLog = nullptr;
+
+    // Event handlers (bound in the layout).
+    void FormShow();
+    void FormResize();
+    void Q_ItensEntradaAfterScroll();
+    void pgItensOcorrenciasChange();
+    void btnSairClick();
+
+    // Occurrence items: true when no item of Q_ItensOcorencias is other than approved ("A"),
+    // so also for an occurrence without items.
+    bool TodosItensAprovados() const;
+
+    // Highlighting.
+    void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
+    void view_ItensEntradaCustomDrawCell(ui::CellDrawInfo& cell) const;
+    void DestacaDivergenciaCabecalho();
+    // The occurrence items grid's two user-filled columns (those with a header colour) are
+    // tinted with a lighter shade of it on the rows that are not selected.
+    static void view_ItensOcorrenciasCustomDrawCell(ui::CellDrawInfo& cell);
+    // Why a cell is highlighted, in words; empty for a cell that agrees.
+    QString explicacaoCelula(ItemSide side, int record, int column) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Layout (RConsoleDivergenciasComprasDetalhe.cpp).
+    void buildForm();
+    QWidget* buildToolBar();
+    QWidget* buildSituationStrip();
+    QWidget* buildOrderPanel();
+    QWidget* buildInvoicePanel();
+    QWidget* buildOrderHeader();
+    QWidget* buildInvoiceHeader();
+    QWidget* buildLowerArea();
+    void buildItemGrids();
+    void buildHistoryGrid();
+
+    // Loading (DetalheLoading.cpp).
+    // Closes the query, gives it the current row's key of the same name and opens it.
+    void reopen(dataset::Query& query, const QString& keyField);
+    void setResolveMode(bool resolve);
+    double currentKey(const QString& field) const;
+
+    // Highlighting (DetalheHighlighting.cpp).
+    void paintItemCell(ItemSide side, ui::CellDrawInfo& cell) const;
+    void installCellExplanations();
+
+    console::TF_RConsoleDivergenciasCompras& console_;
+    bool comparacaoCarregada_ = false; // the comparison matches the items shown
+    bool shownOnce_ = false;
+    CellToolTips* toolTipsOC_ = nullptr;
+    CellToolTips* toolTipsEntrada_ = nullptr;
+};
+
+// The details form opened last; null when none is open.
+extern TF_RConsoleDivergenciasComprasDetalhe* F_RConsoleDivergenciasComprasDetalhe;
+
+} // namespace erp::details
