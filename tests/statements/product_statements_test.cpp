@@ -8,6 +8,8 @@
 #include "dataset/Connection.h"
 #include "dataset/Engine.h"
 #include "dataset/Errors.h"
+#include "details/ComparisonStatements.h"
+#include "details/DetailsStatements.h"
 #include "search/SearchSql.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -82,9 +84,18 @@ Statements searchStatements() {
     return all;
 }
 
+Statements detailsStatements() {
+    using namespace details;
+    return {{"details: Q_ItensOC", text(itensOCSql())},
+            {"details: Q_ItensEntrada", text(itensEntradaSql())},
+            {"details: Q_Historico", text(historicoSql())},
+            {"details: Q_ItensOcorencias", text(itensOcorrenciasSql())},
+            {"details: Q_Divergencia_Nota_X_OC", text(divergenciaNotaXOcSql())}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
-const std::vector<Statements (*)()> kSources{consoleStatements, sharedQueries, connectionPreparation,
-                                             storedUnitCalls, searchStatements};
+const std::vector<Statements (*)()> kSources{consoleStatements, sharedQueries,    connectionPreparation,
+                                             storedUnitCalls,   searchStatements, detailsStatements};
 
 } // namespace
 
