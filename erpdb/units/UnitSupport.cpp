@@ -47,6 +47,9 @@ Statement& Statement::bind(int index, qint64 value) {
 }
 
 Statement& Statement::bind(int index, const QString& value) {
+    // An empty text is NULL, as in PL/SQL.
+    if (value.isEmpty())
+        return bindNull(index);
     const QByteArray utf8 = value.toUtf8();
     if (sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         failed();
