@@ -1,6 +1,7 @@
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 
 #include "dataset/Errors.h"
+#include "dataset/sqlite/oracle/SqlRewriteFidelity.h"
 #include "dataset/sqlite/oracle/SqlTokenizer.h"
 
 #include <algorithm>
@@ -240,56 +241,13 @@ private:
         return false;
     }
 
-    // What a rewrite may never change: the literals, quoted names and parameters, in their
-    // order, and the comments (a rewrite may drop some, never make one). Checked on the result,
-    // so that a statement the rewrites cannot render faithfully is refused, not run as
-    // something else. Empty literals are the NULLs they stand for.
     void requireFaithful(const QString& rewritten) const {
-        const auto atoms = [](const std::vector<SqlToken>& tokens, QStringList& comments) {
-            QStringList list;
-            for (const SqlToken& token : tokens) {
-                switch (token.kind) {
-                case SqlTokenKind::String: {
-                    const QStringView text = token.text.front() == u'\'' ? token.text : token.text.mid(1);
-                    if (text.size() > 2)
-                        list << text.toString();
-                    break;
-                }
-                case SqlTokenKind::QuotedIdentifier:
-                case SqlTokenKind::Parameter:
-                    list << token.text.toString();
-                    break;
-                case SqlTokenKind::Comment:
-                    comments << token.text.toString();
-                    break;
-                default:
-                    break;
-                }
-            }
-            return list;
-        };
-        std::vector<SqlToken> result;
-        try {
-            result = tokenizeSql(rewritten);
-        } catch (const dataset::DatabaseError&) {
-            unfaithful();
-        }
-        QStringList oldComments;
-        QStringList newComments;
-        if (atoms(tokens_, oldComments) != atoms(result, newComments))
-            unfaithful();
-        qsizetype next = 0;
-        for (const QString& comment : newComments) {
-            next = oldComments.indexOf(comment, next);
-            if (next < 0)
-                unfaithful();
-            ++next;
-        }
-    }
-
-    [[noreturn]] void unfaithful() const {
-        unsupported(QStringLiteral("this statement has no faithful rewrite for the embedded database; "
-                                   "check it for operators or literals written together"));
+        const QString problem = unfaithfulRewrite(tokens_, rewritten);
+        if (!problem.isEmpty())
+            unsupported(
+                QStringLiteral("this statement has no faithful rewrite for the embedded database (%1); "
+                               "check it for operators or literals written together")
+                    .arg(problem));
     }
 
     // ---- statements
