@@ -9,9 +9,8 @@
 using namespace erp::connection;
 
 TEST(SettingsText, NamesMatchWithoutCaseOrTrimmingAndTheFirstLineWins) {
-    const SettingsText settings(
-        QStringLiteral("server name=sqlite:/x\r\nUSER NAME =ana\nUSER NAME=bia\r"
-                       "PASSWORD=a=b=c\rDEFAULT COMPANY=\nSEM IGUAL\nUSER NAME=caio"));
+    const SettingsText settings(QStringLiteral("server name=sqlite:/x\r\nUSER NAME =ana\nUSER NAME=bia\r"
+                                               "PASSWORD=a=b=c\rDEFAULT COMPANY=\nSEM IGUAL\nUSER NAME=caio"));
     EXPECT_EQ(settings.value("SERVER NAME"), "sqlite:/x");
     EXPECT_EQ(settings.value("USER NAME"), "bia"); // "USER NAME " (blank before '=') is another name
     EXPECT_EQ(settings.value("PASSWORD"), "a=b=c");
@@ -65,13 +64,14 @@ TEST(LogFile, LineFormsAndAppending) {
     f.log.save("fim em minúsculas", "");
     f.now = f.now.addSecs(65);
     f.log.save("FIM do processamento", "");
-    EXPECT_EQ(f.read("Notificacoes_240305.txt"), QByteArray("INICIO do processamento\r\n"
-                                                            "05/03/2024 08:09:10 - passo um\r\n"
-                                                            "INICIO e FIM juntos\r\n"
-                                                            "05/03/2024 08:09:10 - ") +
-                                                     QString::fromUtf8("fim em minúsculas").toLocal8Bit() +
-                                                     QByteArray("\r\n"
-                                                                "FIM do processamento\r\n\r\n"));
+    EXPECT_EQ(f.read("Notificacoes_240305.txt"),
+              QByteArray("INICIO do processamento\r\n"
+                         "05/03/2024 08:09:10 - passo um\r\n"
+                         "INICIO e FIM juntos\r\n"
+                         "05/03/2024 08:09:10 - ") +
+                  QString::fromUtf8("fim em minúsculas").toLocal8Bit() +
+                  QByteArray("\r\n"
+                             "FIM do processamento\r\n\r\n"));
 }
 
 TEST(LogFile, AFolderThatCannotBeCreatedIsSkippedButAnUnwritableFileIsAnError) {
