@@ -21,6 +21,18 @@ TEST(SettingsText, NamesMatchWithoutCaseOrTrimmingAndTheFirstLineWins) {
     EXPECT_EQ(SettingsText(QString(100000, QLatin1Char('x'))).value("PASSWORD"), "");
 }
 
+TEST(SettingsText, LinesSplitEvenAroundTextThatIsNoValidUnicode) {
+    // An unpaired surrogate in one value leaves the other lines as they are.
+    QString text = QStringLiteral("SERVER NAME=sqlite:/x\r\nPASSWORD=a");
+    text += QChar(0xD800);
+    text += QStringLiteral("b\nUSER NAME=ana\rDEFAULT COMPANY=2");
+    const SettingsText settings(text);
+    EXPECT_EQ(settings.value("SERVER NAME"), "sqlite:/x");
+    EXPECT_EQ(settings.value("PASSWORD"), QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
+    EXPECT_EQ(settings.value("USER NAME"), "ana");
+    EXPECT_EQ(settings.value("DEFAULT COMPANY"), "2");
+}
+
 namespace {
 
 struct LogFixture {
