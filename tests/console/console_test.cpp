@@ -22,7 +22,7 @@ using erp::test::TestDatabase;
 namespace {
 
 // A console over the demo database (see the cast in the demo data): company 1 pending lists
-// occurrences 1, 2, 2, 5, 6, 7, 8, 11 (order 2026/102 has two approvals).
+// occurrences 1, 2, 5, 6, 7, 8, 11.
 class ConsoleTest : public ::testing::Test {
 protected:
     TestDatabase db;
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ConsoleTest, ListsByCompanyAndSituationWithTheInvoiceRule) {
     TF_RConsoleDivergenciasCompras console(connection);
-    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 2, 5, 6, 7, 8, 11}));
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 5, 6, 7, 8, 11}));
     EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
     EXPECT_EQ(console.ComboEmpresa->currentText().left(5), "( 01)");
 
@@ -78,8 +78,22 @@ TEST_F(ConsoleTest, ListsByCompanyAndSituationWithTheInvoiceRule) {
     console.btnLocaliza->click();
     EXPECT_EQ(ids(console.MainTable), (QList<int>{22}));
     console.rgSituacao->setItemIndex(1);
-    EXPECT_EQ(ids(console.MainTable), (QList<int>{21, 21})); // two access-key rows, two list rows
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{21})); // two access-key rows, still one list row
     EXPECT_TRUE(script->failures().isEmpty());
+}
+
+TEST_F(ConsoleTest, AnOrderApprovedTwiceListsItsOccurrenceOnceWithTheLatestApproval) {
+    // Order 2026/102 (occurrence 2) was approved at levels 1 and 2; a third row at level 2,
+    // later still, and one without a level join the demo's two.
+    db.exec("INSERT INTO VELDO_MAT.APROVACAO_ORDEM_COMPRA VALUES (90, 2026, 102, 2, 'ANA.PRADO', '2026-10-25 08:00:00')");
+    db.exec("INSERT INTO VELDO_MAT.APROVACAO_ORDEM_COMPRA VALUES (91, 2026, 102, NULL, 'SEM.NIVEL', '2026-10-30 08:00:00')");
+    TF_RConsoleDivergenciasCompras console(connection);
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 5, 6, 7, 8, 11}));
+    ASSERT_TRUE(console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 2.0));
+    EXPECT_EQ(console.MainTable.fieldByName("USUARIO_APROVADO_OC").asString(), "ANA.PRADO");
+    EXPECT_EQ(console.MainTable.fieldByName("DATA_APROVADO_OC").asDateTime().date(), QDate(2026, 10, 25));
+    console.MainTable.refreshRecord(); // the re-read by key finds the same single row
+    EXPECT_EQ(console.MainTable.fieldByName("USUARIO_APROVADO_OC").asString(), "ANA.PRADO");
 }
 
 TEST_F(ConsoleTest, ACompanyNotListedFallsBackToTheFirstCompany) {
@@ -87,7 +101,7 @@ TEST_F(ConsoleTest, ACompanyNotListedFallsBackToTheFirstCompany) {
     TF_RConsoleDivergenciasCompras console(connection);
     EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
     EXPECT_EQ(console.MainTable.paramByName("codigo_empresa").value.toInt(), 1);
-    EXPECT_EQ(console.MainTable.recordCount(), 8);
+    EXPECT_EQ(console.MainTable.recordCount(), 7);
 }
 
 TEST_F(ConsoleTest, WritesBackOnlyTheOccurrenceColumnsByItsKey) {
