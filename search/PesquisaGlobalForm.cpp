@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
@@ -88,6 +89,10 @@ void TF_PesquisaGlobal::buildForm() {
 
     window->installEventFilter(this);
     Word_Search->installEventFilter(this);
+    for (QComboBox* combo : {ComboBox1, ComboBox2}) {
+        combo->view()->installEventFilter(this); // the list that drops down, see eventFilter
+        dropDownLists_.append(combo->view());
+    }
 }
 
 QWidget* TF_PesquisaGlobal::buildToolBar(QWidget* parent) {
@@ -245,7 +250,37 @@ void TF_PesquisaGlobal::buildMenus() {
     connect(Localizar1, &QAction::triggered, window, ui::guarded([this] { Localizar1Click(); }));
 }
 
+namespace {
+
+// Enter and Esc while a combo box's list is open: they belong to the list (choose, or close it).
+bool isListKey(const QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+bool TF_PesquisaGlobal::popupListKey(QObject* watched, QEvent* event) const {
+    // A combo box's list view has the focus only while the list is open. The views are only
+    // compared, never reached: they may be on their way out with the window.
+    if (!isListKey(event))
+        return false;
+    for (const QPointer<QObject>& list : dropDownLists_) {
+        if (list.data() == watched)
+            return true;
+    }
+    return false;
+}
+
 bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
+    // Claimed before the shortcut map sees it, the key reaches the list and never the
+    // dialog's OK (Enter) or Cancela (Esc) underneath.
+    if (popupListKey(watched, event)) {
+        event->accept();
+        return false;
+    }
     if (window_ && watched == window_.data() && event->type() == QEvent::Show)
         ui::EventGuard::run([this] { FormShow(); });
     else if (watched == Word_Search && event->type() == QEvent::KeyPress)
