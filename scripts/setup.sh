@@ -12,7 +12,7 @@ packages=(
   build-essential cmake ninja-build ccache
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
   libgtest-dev libbenchmark-dev
-  fonts-liberation poppler-utils xvfb xauth
+  fonts-liberation fonts-wine poppler-utils xvfb xauth
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The search dialog's window: widgets, menus, shortcuts and the bindings of the handlers.
 #include "search/PesquisaGlobal.h"
 
+#include "ui/DesignFonts.h"
 #include "ui/EventGuard.h"
 #include "ui/FormBase.h"
 #include "ui/GridView.h"
@@ -24,7 +25,7 @@ namespace erp::search {
 namespace {
 
 QFont pixelFont(const QString& family, int pixels, bool bold = false) {
-    QFont font(family);
+    QFont font = ui::designFont(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -138,7 +139,10 @@ QWidget* TF_PesquisaGlobal::buildSearchPanel(QWidget* parent) {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(54);
     auto* layout = new QHBoxLayout(Panel1);
+    // The panel fits the dialog's designed 506 pixels: close spacing, and a search box that
+    // gives up some of its 196 pixels before the window has to grow.
     layout->setContentsMargins(5, 4, 5, 4);
+    layout->setSpacing(4);
 
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -151,7 +155,9 @@ QWidget* TF_PesquisaGlobal::buildSearchPanel(QWidget* parent) {
                          QStringLiteral(">="), QStringLiteral("<>")});
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setFixedWidth(196);
+    Word_Search->setMinimumWidth(120);
+    Word_Search->setMaximumWidth(196);
+    Word_Search->setSizePolicy(QSizePolicy::Preferred, Word_Search->sizePolicy().verticalPolicy());
 
     auto* radios = new QVBoxLayout;
     radios->setSpacing(0);
@@ -170,8 +176,8 @@ QWidget* TF_PesquisaGlobal::buildSearchPanel(QWidget* parent) {
 
     layout->addWidget(ComboBox1);
     layout->addWidget(ComboBox2);
-    layout->addWidget(Word_Search);
-    layout->addStretch(1);
+    layout->addWidget(Word_Search, 1); // grows back to its 196 pixels first
+    layout->addStretch(0);
     layout->addLayout(radios);
     QWidget::setTabOrder(ComboBox1, ComboBox2);
     QWidget::setTabOrder(ComboBox2, Word_Search);
