@@ -238,6 +238,7 @@ TEST_F(SearchDialogTest, TheWindowSpeaksTheProductsTexts) {
 
 TEST_F(SearchDialogTest, TheWindowFitsItsDesignedClientArea) {
     open([&] {
+        EXPECT_EQ(ui::test::clashingAccelerators(*window()), QStringList());
         window()->resize(506, 360);
         QApplication::processEvents();
         EXPECT_LE(window()->minimumSizeHint().width(), 506);
