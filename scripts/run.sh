@@ -43,7 +43,7 @@ echo
 if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
   # Nobody could see (or close) the console: only check that the connection works.
   echo "No display found (set DISPLAY to see the console): checking the connection only."
-  QT_QPA_PLATFORM=offscreen exec "$build/bin/erp-host" --settings "$settings" --connect-only
+  exec "$build/bin/erp-host" --settings "$settings" --connect-only
 fi
 
 exec "$build/bin/erp-host" --settings "$settings" "$@"
