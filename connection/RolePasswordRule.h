@@ -12,8 +12,8 @@ namespace erp::connection {
 // letters as capitals (a lower-case password could never match) and where any other
 // character could change what the statement does.
 inline const QString& rolePasswordRule() {
-    static const QString text =
-        QStringLiteral("A senha da função VELDO_USER deve ter apenas letras maiúsculas (A-Z) e dígitos (0-9).");
+    static const QString text = QStringLiteral(
+        "A senha da função VELDO_USER deve ter apenas letras maiúsculas (A-Z) e dígitos (0-9).");
     return text;
 }
 
@@ -31,7 +31,8 @@ inline bool followsRolePasswordRule(const QString& password) {
 // never the password), when `password` breaks it.
 inline void requireRolePasswordRule(const QString& password, const QString& where = {}) {
     if (!followsRolePasswordRule(password))
-        throw dataset::DatabaseError(where.isEmpty() ? rolePasswordRule() : rolePasswordRule() + u' ' + where);
+        throw dataset::DatabaseError(where.isEmpty() ? rolePasswordRule()
+                                                     : rolePasswordRule() + u' ' + where);
 }
 
 } // namespace erp::connection

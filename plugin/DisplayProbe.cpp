@@ -4,18 +4,20 @@
 #include <QList>
 
 #if !defined(_WIN32) && !defined(__APPLE__)
+#include <cstring>
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <cstring>
 #endif
 
 namespace erp::plugin {
 
 #if defined(_WIN32) || defined(__APPLE__)
 
-bool windowSystemReachable() { return true; }
+bool windowSystemReachable() {
+    return true;
+}
 
 #else
 
@@ -64,7 +66,8 @@ bool waylandReachable() {
     const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socketFd < 0)
         return false;
-    const bool reachable = ::connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const bool reachable =
+        ::connect(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     ::close(socketFd);
     return reachable;
 }

@@ -27,7 +27,8 @@ const StandIn kStandIns[] = {
 
 void installDesignFonts() {
     static QPointer<QCoreApplication> installedFor;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || installedFor == QCoreApplication::instance())
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+        installedFor == QCoreApplication::instance())
         return;
     installedFor = QCoreApplication::instance();
     const QStringList known = QFontDatabase::families();

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     const QByteArray settings = settingsFile.readAll();
     auto dbSync = reinterpret_cast<void (*)(uintptr_t, uintptr_t, const char*)>(dlsym(plugin, "DBSyncXE"));
-    auto console = reinterpret_cast<void (*)(uintptr_t, uintptr_t)>(dlsym(plugin, "Ex_F_RConsoleDivergenciasCompras"));
+    auto console =
+        reinterpret_cast<void (*)(uintptr_t, uintptr_t)>(dlsym(plugin, "Ex_F_RConsoleDivergenciasCompras"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(plugin, "LibExit"));
     auto lastError = reinterpret_cast<const char* (*)()>(dlsym(plugin, "LibLastError"));
     dbSync(0, 0, settings.constData());
