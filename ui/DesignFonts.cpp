@@ -37,8 +37,10 @@ void installDesignFonts() {
             continue;
         for (const char* folder : kWineFontFolders) {
             for (const char* file : standIn.files) {
-                const QString path = QDir(QLatin1String(folder)).filePath(QLatin1String(file ? file : ""));
-                if (file && QFile::exists(path))
+                if (!file)
+                    continue;
+                const QString path = QDir(QLatin1String(folder)).filePath(QLatin1String(file));
+                if (QFile::exists(path))
                     QFontDatabase::addApplicationFont(path);
             }
         }
