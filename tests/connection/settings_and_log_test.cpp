@@ -87,3 +87,22 @@ TEST(LogFile, AFolderThatCannotBeCreatedIsSkippedButAnUnwritableFileIsAnError) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("LogPDV/Notificacoes_240305.txt")); // a folder where the file goes
     EXPECT_THROW(log.save("texto", ""), LogWriteError);
 }
+
+TEST(LogFile, APrefixThatLeavesTheLogFolderIsRefusedAndWritesNothing) {
+    LogFixture f;
+    for (const char* prefix : {"../fora", "sub/arquivo", "..\\fora", "a..b"}) {
+        EXPECT_THROW(f.log.save("texto", QString::fromLatin1(prefix)), LogWriteError) << prefix;
+    }
+    QDir root(f.dir.path());
+    EXPECT_EQ(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing was created";
+    EXPECT_FALSE(QFile::exists(QDir(f.dir.path() + "/..").filePath("fora240305.txt")));
+}
+
+TEST(LogFile, LineBreaksInsideAMessageBecomeCrLf) {
+    LogFixture f;
+    f.log.save("linha um\nlinha dois\r\nlinha tres\rfim", "");
+    f.log.save("INICIO\nbloco", "");
+    EXPECT_EQ(f.read("Notificacoes_240305.txt"),
+              QByteArray("05/03/2024 08:09:10 - linha um\r\nlinha dois\r\nlinha tres\r\nfim\r\n"
+                         "INICIO\r\nbloco\r\n"));
+}
