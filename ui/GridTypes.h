@@ -132,6 +132,7 @@ struct GridOptions {
     bool headerVisible = true;
     bool autoWidth = false;   // columns stretched to the grid's width
     bool autoColumns = false; // one column per field of the dataset, rebuilt at every open
+    bool exportable = true;   // "Exportar para Excel..." in the context menu and on Ctrl+E
 };
 
 // What the custom-draw hook receives for each data cell. The hook may change the colours

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QAction;
 class QHeaderView;
 class QTreeView;
 
@@ -132,6 +133,10 @@ public:
     GridView* childView(int record) const; // the expanded row's view
     GridView* masterView() const { return master_; }
 
+    // Writes the rows shown to a spreadsheet the user picks (GridExport.h); what the context
+    // menu and Ctrl+E run.
+    void exportToSpreadsheet();
+
     QTreeView* treeView() const;
     QWidget* viewport() const;
     QHeaderView* header() const;
@@ -144,6 +149,9 @@ signals:
     void editValueChanged(int column);                     // an edit of the cell ended with a new value
     void editTextRefused(int column, const QString& text); // see GridColumn::refusedTextToForm
     void focusedRecordChanged(int record);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -196,6 +204,9 @@ private:
     void becomeChildView(GridView* master, const std::vector<int>& records);
     int detailRowHeight(int masterRow) const;
 
+    // Export (GridViewExport.cpp).
+    void buildExportAction();
+
     GridConfig config_;
     QPointer<dataset::DataSource> source_;
     GridModel* model_;
@@ -217,6 +228,7 @@ private:
     std::exception_ptr pendingError_;
     bool flushQueued_ = false;
     bool hookFailed_ = false; // a failing custom draw is reported once per load
+    QAction* exportAction_ = nullptr;
 
     std::unique_ptr<GridDetailLevel> detail_;
     std::map<int, QPointer<GridView>> childViews_;

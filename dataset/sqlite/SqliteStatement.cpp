@@ -88,8 +88,10 @@ void SqliteStatement::bind(const QString& name, const QVariant& value, FieldType
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         } else if (type == FieldType::String || value.metaType().id() == QMetaType::QString) {
+            // Oracle stores an empty text as NULL; so does the embedded engine.
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            rc = text.isEmpty() ? sqlite3_bind_null(s, index)
+                                : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (value.metaType().id() == QMetaType::Bool) {
             rc = sqlite3_bind_int(s, index, value.toBool() ? 1 : 0);
         } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {

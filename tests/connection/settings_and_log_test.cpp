@@ -21,6 +21,18 @@ TEST(SettingsText, NamesMatchWithoutCaseOrTrimmingAndTheFirstLineWins) {
     EXPECT_EQ(SettingsText(QString(100000, QLatin1Char('x'))).value("PASSWORD"), "");
 }
 
+TEST(SettingsText, LinesSplitEvenAroundTextThatIsNoValidUnicode) {
+    // An unpaired surrogate in one value leaves the other lines as they are.
+    QString text = QStringLiteral("SERVER NAME=sqlite:/x\r\nPASSWORD=a");
+    text += QChar(0xD800);
+    text += QStringLiteral("b\nUSER NAME=ana\rDEFAULT COMPANY=2");
+    const SettingsText settings(text);
+    EXPECT_EQ(settings.value("SERVER NAME"), "sqlite:/x");
+    EXPECT_EQ(settings.value("PASSWORD"), QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
+    EXPECT_EQ(settings.value("USER NAME"), "ana");
+    EXPECT_EQ(settings.value("DEFAULT COMPANY"), "2");
+}
+
 namespace {
 
 struct LogFixture {
@@ -74,4 +86,23 @@ TEST(LogFile, AFolderThatCannotBeCreatedIsSkippedButAnUnwritableFileIsAnError) {
     LogFile log(dir.path(), [&] { return now; });
     ASSERT_TRUE(QDir(dir.path()).mkpath("LogPDV/Notificacoes_240305.txt")); // a folder where the file goes
     EXPECT_THROW(log.save("texto", ""), LogWriteError);
+}
+
+TEST(LogFile, APrefixThatLeavesTheLogFolderIsRefusedAndWritesNothing) {
+    LogFixture f;
+    for (const char* prefix : {"../fora", "sub/arquivo", "..\\fora", "a..b"}) {
+        EXPECT_THROW(f.log.save("texto", QString::fromLatin1(prefix)), LogWriteError) << prefix;
+    }
+    QDir root(f.dir.path());
+    EXPECT_EQ(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing was created";
+    EXPECT_FALSE(QFile::exists(QDir(f.dir.path() + "/..").filePath("fora240305.txt")));
+}
+
+TEST(LogFile, LineBreaksInsideAMessageBecomeCrLf) {
+    LogFixture f;
+    f.log.save("linha um\nlinha dois\r\nlinha tres\rfim", "");
+    f.log.save("INICIO\nbloco", "");
+    EXPECT_EQ(f.read("Notificacoes_240305.txt"),
+              QByteArray("05/03/2024 08:09:10 - linha um\r\nlinha dois\r\nlinha tres\r\nfim\r\n"
+                         "INICIO\r\nbloco\r\n"));
 }

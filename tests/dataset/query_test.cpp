@@ -232,3 +232,38 @@ TEST(MemTableAndDataSource, PostedRowsStayInMemoryAndListenersHearOfThem) {
     EXPECT_EQ(scrolls, scrollsWhileDisabled);
     EXPECT_EQ(data, before + 1);
 }
+
+TEST_F(QueryOnOccurrences, EmptyTextIsNullAsOnOracle) {
+    Query check(connection);
+    check.setSql(
+        "SELECT CASE WHEN '' IS NULL THEN 1 ELSE 0 END EMPTY_IS_NULL, LENGTH('') LEN, NVL('', 'x') NV,"
+        " CASE WHEN :vazio IS NULL THEN 1 ELSE 0 END BOUND_IS_NULL FROM dual");
+    check.paramByName("vazio").setAsString("");
+    check.open();
+    EXPECT_EQ(check.fieldByName("EMPTY_IS_NULL").asInteger(), 1);
+    EXPECT_TRUE(check.fieldByName("LEN").isNull());
+    EXPECT_EQ(check.fieldByName("NV").asString(), "x");
+    EXPECT_EQ(check.fieldByName("BOUND_IS_NULL").asInteger(), 1);
+
+    // Written through a parameter, through a literal and through the cached updates alike.
+    Query write(connection);
+    write.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET USUARIO_REGISTRO = :u, USUARIO_FECHAMENTO = ''"
+                 " WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+    write.paramByName("u").setAsString("");
+    write.execSQL();
+    query.paramByName("situacao").setAsString("P");
+    query.setCachedUpdates(true);
+    query.open();
+    query.setKeyFields({"ID_NOTA_ENTRADA_OCORRENCIA"});
+    query.fieldByName("DOBRO").writeRoles().inUpdate = false;
+    query.locate("ID_NOTA_ENTRADA_OCORRENCIA", 2.0);
+    query.edit();
+    query.fieldByName("USUARIO_REGISTRO").setValue(QStringLiteral(""));
+    query.post();
+    query.applyUpdates();
+    check.setSql(
+        "SELECT COUNT(*) FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA"
+        " WHERE USUARIO_REGISTRO IS NULL AND USUARIO_FECHAMENTO IS NULL AND ID_NOTA_ENTRADA_OCORRENCIA <= 2");
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 2);
+}
