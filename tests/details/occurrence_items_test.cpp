@@ -410,6 +410,21 @@ TEST_F(OccurrenceItemsTest, TheGridIsEditableOnlyWhileTheOccurrenceCanBeResolved
     EXPECT_FALSE(grid().isCellEditable(0, grid().findColumn(kCodigoColumn)));
 }
 
+// Tab and Enter go from cell to cell, and Tab in a row's last cell goes on to the next row.
+TEST_F(OccurrenceItemsTest, TabAndEnterWalkTheCellsAndRows) {
+    items({{9007, "NO", 3}, {9008, "NF", QVariant()}});
+    open();
+    grid().treeView()->setFocus();
+    grid().setFocusedRecord(0);
+    grid().setFocusedColumn(grid().findColumn(kCodigoColumn));
+    ui::test::pressKey(Qt::Key_Return);
+    EXPECT_EQ(grid().focusedColumn(), grid().findColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS"));
+    grid().setFocusedColumn(grid().findColumn("view_ItensOcorrenciasDATA_APROVACAO"));
+    ui::test::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(grid().focusedRecord(), 1);
+    EXPECT_EQ(grid().focusedColumn(), grid().findColumn("view_ItensOcorrenciasDESCRICAO_DIVERGENCIA"));
+}
+
 TEST_F(OccurrenceItemsTest, TheGridModelStaysConsistentThroughLoadEditAndReload) {
     items({{9007, "NO", 3}, {9008, "NF", QVariant()}});
     open();
