@@ -24,6 +24,8 @@ struct ComparedItem {
     QVariant freteItem;           // the invoice item's freight as stored
     QVariant outrosDescontosOc;   // the order item's promotional and other discounts
     QVariant valorAtualizadoOc;   // the order's updated unit price, converted, before rounding
+    QVariant codigoIndiceOc;      // the price index the order is written in (1: plain money)
+    QVariant descricaoIndiceOc;
 };
 
 // Why the two sides of one flagged value count as different, in the user's words:

@@ -56,6 +56,7 @@ inline const QStringList& divergenciaNotaXOcSql() {
         QStringLiteral("           ic.valor_icms_st valor_icms_st_oc,"),
         QStringLiteral("           ic.valor_ipi valor_ipi_oc,"),
         QStringLiteral("           ic.id_item_compra, ie.sequencial_item_entrada,"),
+        QStringLiteral("           id.codigo_indice codigo_indice_oc, id.descricao descricao_indice_oc,"),
         QStringLiteral("           ie.quantidade quantidade_item_nota, ie.quantidade_conversao quantidade_conversao_nota,"),
         QStringLiteral("           ie.desconto_nota desconto_item_nota, ie.valor_frete frete_item_nota,"),
         QStringLiteral("           nvl(ic.desconto_promocional,0) + nvl(ic.desconto_outros,0) outros_descontos_oc,"),

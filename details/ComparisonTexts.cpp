@@ -83,6 +83,11 @@ QString explainDivergence(const ComparedItem& item, Check check) {
                               ? formatted(item.valorAtualizadoOc, kPrice)
                               : formatted(item.orderSide[i], pictureOf(check));
     QString reason = reasonFor(item, check);
+    // Only the unit price is converted: the order's other amounts stay in the order's index.
+    const bool orderAmount = check != Check::Qtde && check != Check::Valor && check != Check::Unidade;
+    if (orderAmount && item.codigoIndiceOc.toDouble() != 1.0)
+        reason +=
+            QStringLiteral("; ordem em %1, sem conversão").arg(dataset::valueToText(item.descricaoIndiceOc));
     if (!item.ownInvoice)
         reason += QStringLiteral("; comparado com a nota %1").arg(dataset::valueToText(item.notaEntrada));
     return QStringLiteral("Ordem: %1 — Nota: %2 (%3)")

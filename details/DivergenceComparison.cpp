@@ -102,6 +102,8 @@ void DivergenceComparison::load(dataset::Connection& connection, double sequenci
     const int freight = column(query, "FRETE_ITEM_NOTA");
     const int otherDiscounts = column(query, "OUTROS_DESCONTOS_OC");
     const int updatedPrice = column(query, "VALOR_ATUALIZADO_OC");
+    const int index = column(query, "CODIGO_INDICE_OC");
+    const int indexName = column(query, "DESCRICAO_INDICE_OC");
 
     // Rows come by material, the current invoice's first: the first row of a material decides.
     for (int row = 0; row < query.recordCount(); ++row) {
@@ -122,6 +124,8 @@ void DivergenceComparison::load(dataset::Connection& connection, double sequenci
         item.freteItem = query.valueAt(row, freight);
         item.outrosDescontosOc = query.valueAt(row, otherDiscounts);
         item.valorAtualizadoOc = query.valueAt(row, updatedPrice);
+        item.codigoIndiceOc = query.valueAt(row, index);
+        item.descricaoIndiceOc = query.valueAt(row, indexName);
 
         auto flags = std::make_shared<MaterialFlags>();
         for (int i = 0; i < kCheckCount; ++i) {

@@ -259,6 +259,9 @@ TEST_F(ComparisonTest, OrderPriceInAnotherIndexIsConvertedAtTheInvoiceIssueDate)
 
     comparison.load(connection, 1);
     EXPECT_EQ(marked(ItemSide::Invoice, 5001), QStringList{"Total"});
+    EXPECT_EQ(
+        verdict(ItemSide::Invoice, 5001, "Total").explanation,
+        "Ordem: 130,00 — Nota: 715,00 (valores totais diferentes; ordem em DÓLAR COMERCIAL, sem conversão)");
     EXPECT_EQ(marked(ItemSide::Invoice, 5002).size(), std::size(kColumns));
 }
 
