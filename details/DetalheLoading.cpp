@@ -96,6 +96,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
         pgItensOcorrencias->setCurrentIndex(0);
     }
 
+    // What the conference tab shows of the reception and of how divergences are cleared.
+    ConfiguraRecepcaoFisica();
+    ConfiguraBaixaDivergencia();
+
     // Resolved occurrences read in blue, the others in red.
     const QString situacao = console_.MainTable.fieldByName(QStringLiteral("SITUACAO")).asString();
     DBTextSituacao->setTextColor(situacao == QLatin1String("R") ? kResolvedColor : kOpenColor);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <array>
 
+class QGroupBox;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -19,6 +20,7 @@ class TF_RConsoleDivergenciasCompras;
 
 namespace erp::ui {
 class DBLabel;
+class DBMemo;
 class GridView;
 struct CellDrawInfo;
 } // namespace erp::ui
@@ -90,6 +92,24 @@ public:
     ui::GridView* grd_ItensEntrada = nullptr;
     QWidget* TabSheetConferencia = nullptr; // the physical-reception conference
 
+    // Conference tab (DetalheConference.cpp, DetalheConferenceLayout.cpp): the datasets its
+    // lists read when the tab is selected, and its widgets.
+    dataset::Query Q_Compra;
+    dataset::Query Q_DivergenciaRecepcaoFisica;
+    dataset::Query Q_DivergenciaRecepcaoFisicaDet;
+    dataset::Query qryWorkflow;
+    dataset::DataSource* DS_Compra = nullptr;
+    dataset::DataSource* ds_DivergenciaRecepcaoFisica = nullptr;
+    dataset::DataSource* DS_DivergenciaRecepcaoFisicaDet = nullptr;
+    dataset::DataSource* dsWorkflow = nullptr;
+    QWidget* Panel36 = nullptr;     // the clearing recorded on the invoice itself
+    QWidget* pnlWorkflow = nullptr; // the clearing through the approval workflow
+    ui::GridView* grd_Conferencia = nullptr;
+    QGroupBox* grpRecepcaoFisica = nullptr;
+    ui::GridView* grd_RecepcaoFisica = nullptr;
+    ui::GridView* view_RecepcaoFisicaDet = nullptr; // the component level's view
+    ui::DBMemo* mmResolucaoDivergecia = nullptr;
+
     // Lower area.
     QWidget* pnlClient = nullptr;
     QTabWidget* pgItensOcorrencias = nullptr;
@@ -103,6 +123,14 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
+
+    // Conference.
+    void PageControl1Change();
+    void ConfiguraRecepcaoFisica();
+    void ConfiguraBaixaDivergencia();
+    bool ExisteItemComposicao() const;
+    void Q_DivergenciaRecepcaoFisicaDetAfterOpen();
+    static void view_ConferenciaCustomDrawCell(ui::CellDrawInfo& cell);
 
     // Occurrence items: true when no item of Q_ItensOcorencias is other than approved ("A"),
     // so also for an occurrence without items.
@@ -134,6 +162,10 @@ private:
     QWidget* buildLowerArea();
     void buildItemGrids();
     void buildHistoryGrid();
+    // The conference tab's page (DetalheConferenceLayout.cpp).
+    void buildConferenceTab();
+    QWidget* buildClearingPanels();
+    QWidget* buildReceptionGroup();
 
     // Loading (DetalheLoading.cpp).
     void openItems(dataset::Query& query, const QString& keyField);
