@@ -54,7 +54,7 @@ double TF_RConsoleDivergenciasComprasDetalhe::currentKey(const QString& field) c
     return console_.MainTable.fieldByName(field).asFloat();
 }
 
-void TF_RConsoleDivergenciasComprasDetalhe::openItems(dataset::Query& query, const QString& keyField) {
+void TF_RConsoleDivergenciasComprasDetalhe::reopen(dataset::Query& query, const QString& keyField) {
     query.close();
     query.paramByName(keyField).setAsFloat(currentKey(keyField));
     query.open();
@@ -70,12 +70,12 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     // The items of both sides; the invoice's first item brings the order grid to its material.
     {
         GridLoading loading(grd_ItensOC);
-        openItems(Q_ItensOC, kSequencialNotaEntrada);
+        reopen(Q_ItensOC, kSequencialNotaEntrada);
     }
     {
         // Shown once loaded: the grid is not redrawn empty in between.
         GridUpdate quiet(grd_ItensEntrada);
-        openItems(Q_ItensEntrada, kSequencialNotaEntrada);
+        reopen(Q_ItensEntrada, kSequencialNotaEntrada);
     }
     comparacao.load(console_.MainTable.connection(), currentKey(kSequencialNotaEntrada));
     comparacaoCarregada_ = true;
@@ -83,9 +83,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     grd_ItensEntrada->viewport()->update();
 
     // The occurrence's items, which decide the resolve button's mode.
-    Q_ItensOcorencias.close();
-    Q_ItensOcorencias.paramByName(kIdOcorrencia).setAsFloat(currentKey(kIdOcorrencia));
-    Q_ItensOcorencias.open();
+    reopen(Q_ItensOcorencias, kIdOcorrencia);
 
     // Back to the first tabs, without the tab-change handlers: the conference and the
     // history keep what they last read until the user changes tab.
@@ -142,9 +140,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::Q_ItensEntradaAfterScroll() {
 
 // Every change of the lower tab, either way, reads the invoice's log again.
 void TF_RConsoleDivergenciasComprasDetalhe::pgItensOcorrenciasChange() {
-    Q_Historico.close();
-    Q_Historico.paramByName(kSequencialNotaEntrada).setAsFloat(currentKey(kSequencialNotaEntrada));
-    Q_Historico.open();
+    reopen(Q_Historico, kSequencialNotaEntrada);
 }
 
 } // namespace erp::details

@@ -113,7 +113,7 @@ private:
     QHBoxLayout* line_;
 };
 
-constexpr int kCaptionWidth = 95;
+constexpr int kCaptionWidth = 110;
 
 // A group of two values one under the other (" Criação ", " Aprovação ", ...).
 QGroupBox* headerGroup(const QString& title, dataset::DataSource* row, const QString& userField,
@@ -513,6 +513,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::showEvent(QShowEvent* event) {
     if (event->spontaneous() || shownOnce_)
         return;
     shownOnce_ = true;
+    // The resize that comes with the first showing arrives before the panels and tabs are laid
+    // out; now they are, and the rule sees their real widths.
+    ui::EventGuard::run([this] { FormResize(); });
     ui::EventGuard::run([this] { FormShow(); });
 }
 
@@ -526,11 +529,6 @@ void TF_RConsoleDivergenciasComprasDetalhe::resizeEvent(QResizeEvent* event) {
 void TF_RConsoleDivergenciasComprasDetalhe::FormResize() {
     const int half = pnlTop->width() / 2;
     SplitterHorizontal->setSizes({half, qMax(0, pnlTop->width() - half - SplitterHorizontal->handleWidth())});
-    for (QWidget* panel : {pnlOrdemCompra, pnlNotaEntrada}) {
-        panel->layout()->activate();
-        for (QLayout* inner : panel->findChildren<QLayout*>())
-            inner->activate();
-    }
     grd_ItensOC->setBandWidth(0, grd_ItensOC->width() - 30);
     grd_ItensEntrada->setBandWidth(0, grd_ItensEntrada->width() - 30);
 }

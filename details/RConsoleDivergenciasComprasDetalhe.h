@@ -168,7 +168,8 @@ private:
     QWidget* buildReceptionGroup();
 
     // Loading (DetalheLoading.cpp).
-    void openItems(dataset::Query& query, const QString& keyField);
+    // Closes the query, gives it the current row's key of the same name and opens it.
+    void reopen(dataset::Query& query, const QString& keyField);
     void setResolveMode(bool resolve);
     double currentKey(const QString& field) const;
 

@@ -220,8 +220,12 @@ TEST_F(DetailsTest, TheConsoleOpensTheDetailsOfItsOwnRowAndReloadsAfterwards) {
 
 TEST_F(DetailsTest, ResizingSplitsTheUpperAreaInHalvesAndFitsTheItemBands) {
     TF_RConsoleDivergenciasComprasDetalhe form(*console);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1200, 700); // a resize that arrives before anything is laid out
     form.show();
     QApplication::processEvents();
+    EXPECT_EQ(form.grd_ItensOC->bandWidth(0), form.grd_ItensOC->width() - 30);
+    EXPECT_EQ(form.grd_ItensEntrada->bandWidth(0), form.grd_ItensEntrada->width() - 30);
     for (const QSize size : {QSize(1000, 700), QSize(1301, 760)}) {
         form.setWindowState(Qt::WindowNoState);
         form.resize(size);
