@@ -5,6 +5,7 @@
 
 #include "console/RConsoleDivergenciasCompras.h"
 #include "details/ConferenceStatements.h"
+#include "details/GridGuards.h"
 #include "ui/Colors.h"
 #include "ui/GridView.h"
 
@@ -33,7 +34,8 @@ const QColor kOtherDivergenceText = ui::colorFromBgr(0);
 const QColor kSelectedText = ui::colorFromBgr(16777215);      // #FFFFFF
 const QColor kSelectedBackground = ui::colorFromBgr(6956042); // #0A246A
 
-void reopen(dataset::Query& query, const QString& param, double key) {
+// For the queries whose parameter is not named as the current row's field.
+void reopenWith(dataset::Query& query, const QString& param, double key) {
     query.close();
     query.paramByName(param).setAsFloat(key);
     query.open();
@@ -44,9 +46,13 @@ void reopen(dataset::Query& query, const QString& param, double key) {
 void TF_RConsoleDivergenciasComprasDetalhe::PageControl1Change() {
     if (PageControl1->currentWidget() == TabSheetConferencia) {
         const double invoice = currentKey(kSequencialNotaEntrada);
-        reopen(Q_Compra, kSequencialNotaEntrada, invoice);
-        reopen(Q_DivergenciaRecepcaoFisica, QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), invoice);
-        reopen(Q_DivergenciaRecepcaoFisicaDet, QStringLiteral("P_SEQUENCIAL_NOTA"), invoice);
+        reopen(Q_Compra, kSequencialNotaEntrada);
+        {
+            // The materials and their components are laid out once, when both are read.
+            GridUpdate quiet(grd_RecepcaoFisica);
+            reopenWith(Q_DivergenciaRecepcaoFisica, QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), invoice);
+            reopenWith(Q_DivergenciaRecepcaoFisicaDet, QStringLiteral("P_SEQUENCIAL_NOTA"), invoice);
+        }
         // The component rows were read whatever the items are; they show only for an invoice
         // with a composite product.
         grd_RecepcaoFisica->setChildLevelVisible(ExisteItemComposicao());
@@ -54,22 +60,13 @@ void TF_RConsoleDivergenciasComprasDetalhe::PageControl1Change() {
     ConfiguraBaixaDivergencia();
 }
 
-// Opens every material's component rows, from the first material to the last, and comes back
-// to the first.
+// Opens the component rows of every material that has some, and focuses the first material.
 void TF_RConsoleDivergenciasComprasDetalhe::Q_DivergenciaRecepcaoFisicaDetAfterOpen() {
-    const int rows = grd_RecepcaoFisica->rowCount();
-    if (rows == 0)
+    if (!Q_DivergenciaRecepcaoFisica.isActive() || Q_DivergenciaRecepcaoFisica.isEmpty())
         return;
-    grd_RecepcaoFisica->setFocusedRecord(grd_RecepcaoFisica->recordAt(0));
-    for (int row = 0; row < rows; ++row) {
-        // A row that cannot be opened stays closed; the others still open.
-        try {
-            if (Q_DivergenciaRecepcaoFisica.isActive() && !Q_DivergenciaRecepcaoFisicaDet.isEmpty())
-                grd_RecepcaoFisica->setExpanded(grd_RecepcaoFisica->recordAt(row), true);
-        } catch (...) {
-        }
-    }
-    grd_RecepcaoFisica->setFocusedRecord(grd_RecepcaoFisica->recordAt(0));
+    Q_DivergenciaRecepcaoFisica.first();
+    if (!Q_DivergenciaRecepcaoFisicaDet.isEmpty())
+        grd_RecepcaoFisica->expandAll();
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraRecepcaoFisica() {
@@ -110,7 +107,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraBaixaDivergencia() {
     if (forma != 0) {
         Panel36->hide();
         pnlWorkflow->show();
-        reopen(qryWorkflow, kSequencialNotaEntrada, currentKey(kSequencialNotaEntrada));
+        reopen(qryWorkflow, kSequencialNotaEntrada);
     } else {
         Panel36->show();
         pnlWorkflow->hide();
