@@ -4,6 +4,7 @@
 #include "details/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
+#include "details/GridGuards.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
@@ -21,30 +22,6 @@ const QString kCodigoMaterial = QStringLiteral("CODIGO_MATERIAL");
 
 const QColor kResolvedColor = ui::colorFromBgr(16711680); // #0000FF
 const QColor kOpenColor = ui::colorFromBgr(255);           // #FF0000
-
-// Shows "Carregando dados, aguarde..." in a grid while its dataset loads, on every path out.
-class GridLoading {
-public:
-    explicit GridLoading(ui::GridView* grid) : grid_(grid) { grid_->setLocked(true); }
-    ~GridLoading() { grid_->setLocked(false); }
-    GridLoading(const GridLoading&) = delete;
-    GridLoading& operator=(const GridLoading&) = delete;
-
-private:
-    ui::GridView* grid_;
-};
-
-// Holds a grid's refreshing and painting back until the scope ends, on every path out.
-class GridUpdate {
-public:
-    explicit GridUpdate(ui::GridView* grid) : grid_(grid) { grid_->beginUpdate(); }
-    ~GridUpdate() { grid_->endUpdate(); }
-    GridUpdate(const GridUpdate&) = delete;
-    GridUpdate& operator=(const GridUpdate&) = delete;
-
-private:
-    ui::GridView* grid_;
-};
 
 } // namespace
 
@@ -92,6 +69,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
         PageControl1->setCurrentIndex(0);
         pgItensOcorrencias->setCurrentIndex(0);
     }
+
+    // What the conference tab shows of the reception and of how divergences are cleared.
+    ConfiguraRecepcaoFisica();
+    ConfiguraBaixaDivergencia();
 
     // Resolved occurrences read in blue, the others in red.
     const QString situacao = console_.MainTable.fieldByName(QStringLiteral("SITUACAO")).asString();

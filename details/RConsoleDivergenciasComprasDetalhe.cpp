@@ -165,7 +165,10 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
       Q_ItensEntrada(console.MainTable.connection()), Q_Historico(console.MainTable.connection()),
       Q_ItensOcorencias(console.MainTable.connection()), DS_ItensOC(new dataset::DataSource(this)),
       DS_ItensEntrada(new dataset::DataSource(this)), DS_Historico(new dataset::DataSource(this)),
-      DS_ItensOcorencias(new dataset::DataSource(this)), console_(console) {
+      DS_ItensOcorencias(new dataset::DataSource(this)), Q_Compra(console.MainTable.connection()),
+      Q_DivergenciaRecepcaoFisica(console.MainTable.connection()),
+      Q_DivergenciaRecepcaoFisicaDet(console.MainTable.connection()), qryWorkflow(console.MainTable.connection()),
+      console_(console) {
     DS_ItensOC->setObjectName(QStringLiteral("DS_ItensOC"));
     DS_ItensEntrada->setObjectName(QStringLiteral("DS_ItensEntrada"));
     DS_Historico->setObjectName(QStringLiteral("DS_Historico"));
@@ -190,7 +193,8 @@ TF_RConsoleDivergenciasComprasDetalhe::~TF_RConsoleDivergenciasComprasDetalhe() 
     // The grids listen to the data sources, which outlive the datasets as children of the
     // form: they let go of the datasets before the datasets go.
     for (dataset::DataSource* source :
-         {DS_ItensOC, DS_ItensEntrada, DS_Historico, DS_ItensOcorencias, DS_memItensOcorencias})
+         {DS_ItensOC, DS_ItensEntrada, DS_Historico, DS_ItensOcorencias, DS_memItensOcorencias, DS_Compra,
+          ds_DivergenciaRecepcaoFisica, DS_DivergenciaRecepcaoFisicaDet, dsWorkflow})
         source->setDataset(nullptr);
 }
 
@@ -370,6 +374,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoicePanel() {
     PageControl1->addTab(TabSheetItens, QStringLiteral("I&tens"));
     TabSheetConferencia = new QWidget(PageControl1);
     TabSheetConferencia->setObjectName(QStringLiteral("TabSheetConferencia"));
+    buildConferenceTab();
     PageControl1->addTab(TabSheetConferencia, QStringLiteral("Conferência"));
     layout->addWidget(PageControl1, 1);
     return pnlNotaEntrada;

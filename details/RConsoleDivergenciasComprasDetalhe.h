@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class QGroupBox;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
@@ -21,6 +22,7 @@ class TF_RConsoleDivergenciasCompras;
 
 namespace erp::ui {
 class DBLabel;
+class DBMemo;
 class GridView;
 struct CellDrawInfo;
 } // namespace erp::ui
@@ -96,6 +98,24 @@ public:
     ui::GridView* grd_ItensEntrada = nullptr;
     QWidget* TabSheetConferencia = nullptr; // the physical-reception conference
 
+    // Conference tab (DetalheConference.cpp, DetalheConferenceLayout.cpp): the datasets its
+    // lists read when the tab is selected, and its widgets.
+    dataset::Query Q_Compra;
+    dataset::Query Q_DivergenciaRecepcaoFisica;
+    dataset::Query Q_DivergenciaRecepcaoFisicaDet;
+    dataset::Query qryWorkflow;
+    dataset::DataSource* DS_Compra = nullptr;
+    dataset::DataSource* ds_DivergenciaRecepcaoFisica = nullptr;
+    dataset::DataSource* DS_DivergenciaRecepcaoFisicaDet = nullptr;
+    dataset::DataSource* dsWorkflow = nullptr;
+    QWidget* Panel36 = nullptr;     // the clearing recorded on the invoice itself
+    QWidget* pnlWorkflow = nullptr; // the clearing through the approval workflow
+    ui::GridView* grd_Conferencia = nullptr;
+    QGroupBox* grpRecepcaoFisica = nullptr;
+    ui::GridView* grd_RecepcaoFisica = nullptr;
+    ui::GridView* view_RecepcaoFisicaDet = nullptr; // the component level's view
+    ui::DBMemo* mmResolucaoDivergecia = nullptr;
+
     // Lower area.
     QWidget* pnlClient = nullptr;
     QTabWidget* pgItensOcorrencias = nullptr;
@@ -112,6 +132,14 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
+
+    // Conference.
+    void PageControl1Change();
+    void ConfiguraRecepcaoFisica();
+    void ConfiguraBaixaDivergencia();
+    bool ExisteItemComposicao() const;
+    void Q_DivergenciaRecepcaoFisicaDetAfterOpen();
+    static void view_ConferenciaCustomDrawCell(ui::CellDrawInfo& cell);
 
     // Occurrence items (DetalheOccurrenceItems.cpp).
     // Reopens Q_ItensOcorencias for the console's current row and copies it into
@@ -166,6 +194,10 @@ private:
     QWidget* buildLowerArea();
     void buildItemGrids();
     void buildHistoryGrid();
+    // The conference tab's page (DetalheConferenceLayout.cpp).
+    void buildConferenceTab();
+    QWidget* buildClearingPanels();
+    QWidget* buildReceptionGroup();
 
     // Occurrence items (DetalheOccurrenceItems.cpp).
     static std::vector<dataset::FieldDef> memItensOcorenciasFields();

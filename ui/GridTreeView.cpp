@@ -213,6 +213,9 @@ bool GridTreeView::viewportEvent(QEvent* event) {
     const bool handled = QTreeView::viewportEvent(event);
     if (event->type() == QEvent::Resize && owner_.config_.options.autoWidth)
         owner_.layoutColumns();
+    // More of the grid in sight: open rows that came into it get their views.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        owner_.scheduleChildViews();
     return handled;
 }
 

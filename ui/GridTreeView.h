@@ -22,6 +22,8 @@ public:
     void commitEditor(QWidget* editor) { commitData(editor); }
     void finishEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); }
     void refreshGeometries() { updateGeometries(); }
+    // Until the pending layout runs, expanding a row only notes it as expanded.
+    void deferLayout() { scheduleDelayedItemsLayout(); }
     QRect visualRect(const QModelIndex& index) const override;
     void keyboardSearch(const QString&) override {} // typing does not jump to rows
 

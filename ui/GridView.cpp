@@ -8,6 +8,7 @@
 #include "ui/GridTreeView.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace erp::ui {
@@ -34,6 +35,7 @@ GridView::GridView(QWidget* parent)
     connect(tree_, &QTreeView::expanded, this, &GridView::onExpanded);
     connect(tree_, &QTreeView::collapsed, this, &GridView::onCollapsed);
     buildExportAction();
+    connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, this, &GridView::scheduleChildViews);
     configChanged(ConfigChange::Columns);
 }
 
@@ -84,6 +86,7 @@ void GridView::onDataChanged() {
 }
 
 void GridView::onRecordChanged() {
+    hasChildrenCache_.clear(); // the row's key may have changed
     dataset::Dataset* data = dataset();
     if (!data || isUpdating() || locked_) {
         dirty_ = true;
@@ -117,6 +120,7 @@ void GridView::reload() {
     const bool newColumns = config_.options.autoColumns && rebuildAutoColumns();
     if (detail_)
         detail_->regroup();
+    hasChildrenCache_.clear();
     dropChildViews();
     const int column = tree_->currentIndex().isValid() ? tree_->currentIndex().column() : lastColumn_;
     model_->reload();
@@ -125,8 +129,9 @@ void GridView::reload() {
         bestFit();
     lastColumn_ = column;
     const std::set<int> open = openRecords_;
-    for (int record : open)
-        setExpanded(record, true);
+    expandRecords(std::vector<int>(open.begin(), open.end()));
+    if (expandAllPending_)
+        expandAll();
     syncToCursor();
 }
 
@@ -236,10 +241,13 @@ void GridView::endUpdate() {
     if (updateDepth_ == 0 || --updateDepth_ > 0)
         return;
     tree_->setUpdatesEnabled(true);
-    if (dirty_)
+    if (dirty_) {
         refreshIfDirty();
-    else
+    } else {
+        if (expandAllPending_)
+            expandAll();
         syncToCursor();
+    }
 }
 
 void GridView::setLocked(bool locked) {

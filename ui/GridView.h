@@ -3,6 +3,7 @@
 #include "dataset/DataSource.h"
 #include "ui/GridTypes.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
@@ -128,9 +129,9 @@ public:
     bool hasChildren(int record) const;
     bool isExpanded(int record) const;
     void setExpanded(int record, bool expanded);
-    void expandAll();
+    void expandAll(); // during an update (or while locked): when the grid is refreshed
     void collapseAll();
-    GridView* childView(int record) const; // the expanded row's view
+    GridView* childView(int record) const; // the expanded row's view, made when first needed
     GridView* masterView() const { return master_; }
 
     // Writes the rows shown to a spreadsheet the user picks (GridExport.h); what the context
@@ -199,6 +200,10 @@ private:
     void onExpanded(const QModelIndex& index);
     void onCollapsed(const QModelIndex& index);
     GridView* createChildView(int record);
+    void scheduleChildViews();
+    void placeVisibleChildViews();
+    GridView* placeChildView(int record);
+    void expandRecords(const std::vector<int>& records);
     void dropChildViews();
     void refreshChildViews();
     void becomeChildView(GridView* master, const std::vector<int>& records);
@@ -231,7 +236,12 @@ private:
     QAction* exportAction_ = nullptr;
 
     std::unique_ptr<GridDetailLevel> detail_;
-    std::map<int, QPointer<GridView>> childViews_;
+    std::map<int, QPointer<GridView>> childViews_; // the open rows that came into sight
+    bool childViewsScheduled_ = false;
+    mutable std::vector<signed char> hasChildrenCache_; // per record: -1 not asked yet, 0 / 1
+    bool expandingMany_ = false;                        // expandRecords is opening rows
+    bool expandAllPending_ = false;                     // expandAll asked for during an update
+    std::vector<QPersistentModelIndex> pendingSpans_;   // rows it opened, to span once laid out
     std::set<int> openRecords_;  // rows opened by the user or by code; kept while the masters stay
     GridView* master_ = nullptr; // set on a level's pattern and on the views of expanded rows
     bool childView_ = false;     // shows one master row's detail records

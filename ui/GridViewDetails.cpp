@@ -47,8 +47,17 @@ std::vector<int> GridView::childRecords(int record) const {
     return detail_->recordsFor(master->valueAt(record, key->index()));
 }
 
+// Asked for every row whenever the tree lays itself out: the answer is kept per record until
+// the grid reloads or the row changes.
 bool GridView::hasChildren(int record) const {
-    return detail_ && detail_->visible && !childRecords(record).empty();
+    if (!detail_ || !detail_->visible || record < 0)
+        return false;
+    if (size_t(record) >= hasChildrenCache_.size())
+        hasChildrenCache_.resize(size_t(record) + 1, -1);
+    signed char& known = hasChildrenCache_[size_t(record)];
+    if (known < 0)
+        known = childRecords(record).empty() ? 0 : 1;
+    return known == 1;
 }
 
 bool GridView::isExpanded(int record) const {
@@ -68,18 +77,47 @@ void GridView::setExpanded(int record, bool expanded) {
 }
 
 void GridView::expandAll() {
+    // While the grid waits to be refreshed its rows are not the dataset's: they open then.
+    if (isUpdating() || locked_) {
+        expandAllPending_ = true;
+        return;
+    }
+    expandAllPending_ = false;
+    std::vector<int> records;
     for (int row = 0; row < model_->rows(); ++row)
-        setExpanded(model_->recordAt(row), true);
+        records.push_back(model_->recordAt(row));
+    expandRecords(records);
+}
+
+// Opened one by one, every row would lay the whole tree out again. With a layout pending, the
+// tree only notes each row as open and lays itself out once, when the rows' detail rows are
+// made to span the grid.
+void GridView::expandRecords(const std::vector<int>& records) {
+    tree_->deferLayout();
+    expandingMany_ = true;
+    for (int record : records)
+        setExpanded(record, true);
+    expandingMany_ = false;
+    const std::vector<QPersistentModelIndex> spans = std::move(pendingSpans_);
+    pendingSpans_.clear();
+    for (const QPersistentModelIndex& index : spans) {
+        if (index.isValid())
+            tree_->setFirstColumnSpanned(0, index, true);
+    }
 }
 
 void GridView::collapseAll() {
+    expandAllPending_ = false;
     for (int row = 0; row < model_->rows(); ++row)
         setExpanded(model_->recordAt(row), false);
 }
 
 GridView* GridView::childView(int record) const {
     const auto found = childViews_.find(record);
-    return found == childViews_.end() ? nullptr : found->second.data();
+    if (found != childViews_.end())
+        return found->second.data();
+    // An open row out of sight has no view yet: asking for it makes it.
+    return isExpanded(record) ? const_cast<GridView*>(this)->placeChildView(record) : nullptr;
 }
 
 void GridView::onDetailDataChanged() {
@@ -91,18 +129,59 @@ void GridView::onDetailDataChanged() {
     reload();
 }
 
+// An opened row gets the room of its detail records at once, and its view when it comes into
+// sight: opening every row of a long grid builds only the views on screen.
 void GridView::onExpanded(const QModelIndex& index) {
     if (model_->isDetailRow(index))
         return;
     const int record = model_->recordAt(index.row());
     const QModelIndex place = model_->index(0, 0, index);
-    if (!place.isValid() || childView(record))
+    if (!place.isValid() || childViews_.count(record))
         return;
     openRecords_.insert(record);
-    tree_->setFirstColumnSpanned(0, index, true);
+    if (expandingMany_)
+        pendingSpans_.emplace_back(index);
+    else
+        tree_->setFirstColumnSpanned(0, index, true);
+    scheduleChildViews();
+}
+
+void GridView::scheduleChildViews() {
+    if (childViewsScheduled_)
+        return;
+    childViewsScheduled_ = true;
+    QMetaObject::invokeMethod(this, &GridView::placeVisibleChildViews, Qt::QueuedConnection);
+}
+
+void GridView::placeVisibleChildViews() {
+    childViewsScheduled_ = false;
+    if (!detail_ || openRecords_.empty() || !isVisible())
+        return;
+    // From the row at the top of the viewport down to its bottom: the rows in sight only.
+    const int bottom = tree_->viewport()->height();
+    for (QModelIndex index = tree_->indexAt(QPoint(0, 0)); index.isValid();
+         index = tree_->indexBelow(index)) {
+        if (tree_->visualRect(index).top() >= bottom)
+            break;
+        if (!model_->isDetailRow(index))
+            continue;
+        const int record = model_->recordAt(index.parent().row());
+        if (!childViews_.count(record) && openRecords_.count(record))
+            placeChildView(record);
+    }
+}
+
+GridView* GridView::placeChildView(int record) {
+    const int row = model_->rowOf(record);
+    if (row < 0)
+        return nullptr;
+    const QModelIndex place = model_->index(0, 0, model_->index(row, 0));
+    if (!place.isValid())
+        return nullptr;
     GridView* view = createChildView(record);
     childViews_[record] = view;
     tree_->setIndexWidget(place, view);
+    return view;
 }
 
 void GridView::onCollapsed(const QModelIndex& index) {
@@ -173,8 +252,10 @@ void GridView::refreshChildViews() {
 
 int GridView::detailRowHeight(int masterRow) const {
     const int record = model_->recordAt(masterRow);
-    if (const GridView* view = childView(record))
-        return view->preferredHeight();
+    // The view in place, if any; asking the room of a row never builds one.
+    const auto placed = childViews_.find(record);
+    if (placed != childViews_.end() && placed->second)
+        return placed->second->preferredHeight();
     if (!detail_)
         return 0;
     const GridView& pattern = *detail_->pattern;

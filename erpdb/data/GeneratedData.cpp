@@ -6,6 +6,11 @@
 // physical conference. Occurrence n (1-based) uses invoice n, order 2026/n and items
 // (n - 1) * itemsPerInvoice + 1 .. n * itemsPerInvoice.
 //
+// Every material of the pool is sold as a product; one in five is a kit that arrives as its two
+// parts (products and materials of their own, outside the pool). Every invoice's goods are
+// received: plain items by material, a kit as its parts standing in for it, every ninth item
+// ten units short.
+//
 // Even occurrences by position (n odd) are pending in company 1 with their invoice awaiting
 // analysis ("O"), so company 1's pending list holds ceil(occurrences / 2) rows. The others
 // are spread over companies 1-3 as awaiting approval ("A"), resolved ("R") or, in companies
@@ -32,6 +37,11 @@ constexpr int kMaterialPool = 509; // prime: a stride walks every material befor
 constexpr int kSupplierPool = 200;
 constexpr int kFirstMaterial = 10001;
 constexpr int kFirstSupplier = 1001;
+constexpr int kFirstPart = 20001; // the parts of kit k (pool index) are kFirstPart + 2k, +1
+constexpr int kKitEvery = 5;
+
+bool isKit(int poolIndex) { return poolIndex % kKitEvery == 0; }
+int partOf(int poolIndex, int part) { return kFirstPart + 2 * poolIndex + part; }
 
 class Random {
 public:
@@ -98,6 +108,25 @@ void insertPools(sqlite3* db) {
         const std::string name = std::string(kind.name) + " " + kMaterialSpecs[static_cast<std::size_t>(k) / kMaterialKinds.size() % kMaterialSpecs.size()];
         material.row({kFirstMaterial + k, name, kind.unit, k % 3 == 0 ? Value(1.0) : Value(nullptr), 1.0 + k % 7});
     }
+    // Products share their material's code; a kit's two parts are materials and products too.
+    Inserter product(db, "VELDO_VEN.PRODUTO",
+                     {"SEQUENCIAL_PRODUTO", "CODIGO_MATERIAL", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "CODIGO_UNIDADE_PESO", "PESO_LIQUIDO",
+                      "QUANTIDADE_EMBALAGEM", "ROMANEIO_COMPOSICAO", "APURACAO_QUANTIDADE_EXPEDIDA"});
+    Inserter composition(db, "VELDO_VEN.COMPOSICAO", {"SEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO_FILHO", "QUANTIDADE"});
+    for (int k = 0; k < kMaterialPool; ++k) {
+        const auto& kind = kMaterialKinds[static_cast<std::size_t>(k) % kMaterialKinds.size()];
+        const std::string name = std::string(kind.name) + " " + kMaterialSpecs[static_cast<std::size_t>(k) / kMaterialKinds.size() % kMaterialSpecs.size()];
+        const double weight = 1.0 + k % 7;
+        product.row({kFirstMaterial + k, kFirstMaterial + k, name, kind.unit, "KG", weight, 1.0, isKit(k) ? 1 : 0, 1});
+        if (!isKit(k))
+            continue;
+        for (int part = 0; part < 2; ++part) {
+            const std::string partName = name + (part == 0 ? " (PARTE 1/2)" : " (PARTE 2/2)");
+            material.row({partOf(k, part), partName, kind.unit, Value(nullptr), weight / 2});
+            product.row({partOf(k, part), partOf(k, part), partName, kind.unit, "KG", weight / 2, 1.0, 0, 1});
+            composition.row({kFirstMaterial + k, partOf(k, part), 1.0});
+        }
+    }
     Inserter supplier(db, "VELDO_MAT.FORNECEDOR", {"CODIGO_FORNECEDOR", "RAZAO_SOCIAL", "NOME_FANTASIA", "UF", "ID_ENTIDADE"});
     for (int k = 0; k < kSupplierPool; ++k) {
         const std::string brand = std::string(kSupplierKinds[static_cast<std::size_t>(k) % kSupplierKinds.size()]) + " " +
@@ -145,10 +174,18 @@ struct Statements {
                  "DATA_VENCIMENTO", "VALOR", "SITUACAO"}),
           conference(db, "VELDO_MAT.CONFERENCIA_FISICA_OC",
                      {"ID_CONFERENCIA_FISICA_OC", "SEQUENCIAL_NOTA_ENTRADA", "ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA", "SITUACAO",
-                      "USUARIO_FECHAMENTO", "DATA_FECHAMENTO"}) {}
+                      "USUARIO_FECHAMENTO", "DATA_FECHAMENTO"}),
+          reception(db, "VELDO_VEN.RECEPCAO_PRODUTO",
+                    {"ID_RECEPCAO_PRODUTO", "CODIGO_EMPRESA", "NUMERO_NOTA_ENTRADA", "SERIE", "ID_ENTIDADE", "DATA_RECEPCAO", "USUARIO",
+                     "SITUACAO"}),
+          receivedMaterial(db, "VELDO_VEN.ITEM_RECEPCAO_MATERIAL",
+                           {"ID_ITEM_RECEPCAO_MATERIAL", "ID_RECEPCAO_PRODUTO", "CODIGO_MATERIAL", "QUANTIDADE", "PESO"}),
+          receivedProduct(db, "VELDO_VEN.ITEM_RECEPCAO_PRODUTO",
+                          {"ID_ITEM_RECEPCAO_PRODUTO", "ID_RECEPCAO_PRODUTO", "SEQUENCIAL_PRODUTO", "SEQUENCIAL_PRODUTO_ORIGEM",
+                           "QUANTIDADE", "PESO"}) {}
 
     Inserter invoice, invoiceItem, order, orderItem, delivered, quotation, bid, approval, divergence, occurrence,
-        occurrenceItem, title, conference;
+        occurrenceItem, title, conference, reception, receivedMaterial, receivedProduct;
 };
 
 struct Counters {
@@ -232,6 +269,15 @@ void generateOccurrence(Statements& s, Counters& count, Random& random, int n, i
         }
         const double invoiceTotal = money(invoiceQuantity * invoicePrice);
         s.invoiceItem.row({itemKey, n, material, invoiceQuantity, unit, unit, invoiceQuantity, invoicePrice, invoiceTotal, freight, 0.0, 0.0, 0.0, 0.0});
+
+        const double received = j % 9 == 8 && invoiceQuantity > 10.0 ? invoiceQuantity - 10.0 : invoiceQuantity;
+        const double receivedWeight = received * (1.0 + poolIndex % 7);
+        if (isKit(poolIndex)) {
+            for (int part = 0; part < 2; ++part)
+                s.receivedProduct.row({2 * itemKey - 1 + part, n, partOf(poolIndex, part), material, received, receivedWeight / 2});
+        } else {
+            s.receivedMaterial.row({itemKey, n, material, received, receivedWeight});
+        }
         products += invoiceTotal;
         freightTotal += freight;
     }
@@ -242,6 +288,7 @@ void generateOccurrence(Statements& s, Counters& count, Random& random, int n, i
     s.order.row({2026, n, company, supplier, orderedText, issuedText, hasForecast ? Value(civil::dateTimeText(forecast)) : Value(nullptr),
                  money(orderTotal), 1, 2026, n, "A", buyer, orderedText});
     s.delivered.row({n, 2026, n});
+    s.reception.row({n, company, 100000 + n, "1", 50000 + (supplier - kFirstSupplier), enteredText, "RECEBIMENTO", "F"});
     s.quotation.row({n, 2026, n, company, civil::dateTimeText(issued - 25), "F"});
     s.bid.row({n, n, supplier, condition.id, 1});
     s.approval.row({n, 2026, n, 1, "MARCOS.OLIVEIRA", civil::dateTimeText(issued - 19, 15 * 3600)});

@@ -1,5 +1,7 @@
 #include "tests/ui/GridFixture.h"
 
+#include <QScrollBar>
+
 using namespace erp;
 using namespace erp::dataset;
 using namespace erp::ui;
@@ -119,4 +121,73 @@ TEST_F(ReceptionGrid, AHiddenLevelShowsNoDetailsAndReadingDetailsAgainKeepsRowsO
     materials.data->close(); // the masters read again: every row starts closed
     materials.data->open();
     EXPECT_EQ(grid.rowCount(), 0);
+}
+
+TEST_F(ReceptionGrid, RowsOpenedDuringAnUpdateOpenWhenItEnds) {
+    grid.beginUpdate();
+    components.data->append(); // the plate gets a component while the grid waits
+    components.data->fieldByName("PRODUTO").setValue("    21 - Rebite");
+    components.data->fieldByName("CODIGO_MATERIAL_PAI").setValue("20");
+    components.data->post();
+    grid.expandAll();
+    EXPECT_FALSE(grid.isExpanded(1));
+    grid.endUpdate();
+    EXPECT_TRUE(grid.isExpanded(0));
+    EXPECT_TRUE(grid.isExpanded(1));
+    EXPECT_TRUE(grid.isExpanded(2));
+    ASSERT_NE(grid.childView(1), nullptr);
+    EXPECT_EQ(grid.childView(1)->displayText(grid.childView(1)->recordAt(0), "detProduto"),
+              "    21 - Rebite");
+
+    // Nothing read in between: the rows open all the same.
+    grid.collapseAll();
+    grid.beginUpdate();
+    grid.expandAll();
+    EXPECT_FALSE(grid.isExpanded(0));
+    grid.endUpdate();
+    EXPECT_TRUE(grid.isExpanded(0));
+}
+
+// A long grid opened row by row builds a view only for the open rows that come into sight.
+TEST(LongReceptionGrid, OpenRowsGetTheirViewsWhenTheyComeIntoSight) {
+    ScopedMessageScript script;
+    script->onFailure = [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); };
+    std::vector<std::vector<QVariant>> masterRows;
+    std::vector<std::vector<QVariant>> detailRows;
+    for (int material = 1; material <= 200; ++material) {
+        masterRows.push_back({double(material), QString::number(material) + " - Kit"});
+        for (int part = 1; part <= 2; ++part)
+            detailRows.push_back({QStringLiteral("    Parte %1").arg(part), double(material)});
+    }
+    Table materials{{{"CODIGO_MATERIAL", FieldType::Double}, {"PRODUTO", FieldType::String}}, masterRows};
+    Table components{{{"PRODUTO", FieldType::String}, {"CODIGO_MATERIAL_PAI", FieldType::Double}},
+                     detailRows};
+    GridView grid;
+    grid.setColumns({GridColumn("RecepcaoFisicaDBProduto", "Produto", "PRODUTO", 0, 193)});
+    grid.setDataSource(&materials.source);
+    GridView* level = grid.addChildLevel(&components.source, "CODIGO_MATERIAL", "CODIGO_MATERIAL_PAI");
+    level->setColumns({GridColumn("detProduto", "", "PRODUTO", 0, 272)});
+    grid.resize(500, 300);
+    showActive(grid);
+    const auto placed = [&] {
+        return int(grid.treeView()->viewport()->findChildren<GridView*>(Qt::FindDirectChildrenOnly).size());
+    };
+
+    grid.expandAll();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isExpanded(0));
+    EXPECT_TRUE(grid.isExpanded(199));
+    const int inSight = placed();
+    EXPECT_GT(inSight, 0);
+    EXPECT_LT(inSight, 20);
+    // Every open row has its room, sight or not: the last one sits at the very bottom.
+    grid.treeView()->verticalScrollBar()->setValue(grid.treeView()->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(placed(), inSight);
+    GridView* last = grid.childView(199);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->rowCount(), 2);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_GE(last->geometry().top(),
+              grid.treeView()->visualRect(grid.treeView()->model()->index(199, 1)).bottom());
 }
