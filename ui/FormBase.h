@@ -11,6 +11,13 @@ namespace erp::ui {
 // widget: it has no parent and is deleted by release() (once control is back in the event
 // loop), by destroyAllForms(), or when the application object is destroyed. It can be shown
 // modally (showModal returns when it closes) or without waiting.
+//
+// What a form owns, and in which order it goes: its datasets are members, its controls and
+// data sources are child objects. C++ destroys the members first (also when the constructor
+// throws), Qt the children last, so for a moment the controls outlive the datasets. That is
+// safe because controls reach a dataset only through a DataSource, which lets go of a
+// destroyed dataset and tells its controls so (dataChanged) at once. Keep it so: a control
+// that keeps a Dataset* of its own drops it on its DataSource's dataChanged.
 class FormBase : public QDialog {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "tests/support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace erp;
 using namespace erp::dataset;
@@ -231,4 +232,25 @@ TEST(MemTableAndDataSource, PostedRowsStayInMemoryAndListenersHearOfThem) {
     table.enableControls();
     EXPECT_EQ(scrolls, scrollsWhileDisabled);
     EXPECT_EQ(data, before + 1);
+}
+
+TEST(MemTableAndDataSource, EitherMayBeDestroyedFirst) {
+    // The dataset first: the source lets go of it and tells its controls, as if it were taken away.
+    auto table = std::make_unique<MemTable>(std::vector<FieldDef>{{"ID", FieldType::Double}});
+    auto source = std::make_unique<DataSource>();
+    source->setDataset(table.get());
+    int data = 0;
+    QObject::connect(source.get(), &DataSource::dataChanged, [&] { ++data; });
+    table.reset();
+    EXPECT_EQ(source->dataset(), nullptr);
+    EXPECT_EQ(data, 1);
+    source.reset();
+
+    // The source first: the dataset no longer tells it anything.
+    table = std::make_unique<MemTable>(std::vector<FieldDef>{{"ID", FieldType::Double}});
+    source = std::make_unique<DataSource>();
+    source->setDataset(table.get());
+    source.reset();
+    table->open();
+    table.reset();
 }
