@@ -86,7 +86,7 @@ void TF_PesquisaGlobal::buildForm() {
     layout->addWidget(DBGrid1, 1);
     buildMenus();
 
-    window->installEventFilter(this);
+    connect(window, &ui::FormBase::shown, this, ui::guarded([this] { FormShow(); }));
     Word_Search->installEventFilter(this);
 }
 
@@ -245,10 +245,10 @@ void TF_PesquisaGlobal::buildMenus() {
     connect(Localizar1, &QAction::triggered, window, ui::guarded([this] { Localizar1Click(); }));
 }
 
+// Also reached while the window destroys its controls: compare pointers only, never use
+// window_ here.
 bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
-    if (window_ && watched == window_.data() && event->type() == QEvent::Show)
-        ui::EventGuard::run([this] { FormShow(); });
-    else if (watched == Word_Search && event->type() == QEvent::KeyPress)
+    if (watched == Word_Search && event->type() == QEvent::KeyPress)
         ui::EventGuard::run([this, event] { Word_SearchKeyDown(static_cast<QKeyEvent*>(event)->key()); });
     return QObject::eventFilter(watched, event);
 }

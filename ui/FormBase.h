@@ -18,6 +18,10 @@ namespace erp::ui {
 // safe because controls reach a dataset only through a DataSource, which lets go of a
 // destroyed dataset and tells its controls so (dataChanged) at once. Keep it so: a control
 // that keeps a Dataset* of its own drops it on its DataSource's dataChanged.
+//
+// While Qt's own destructors run, a form still sends events (hide, child removed, deactivate)
+// to whoever filters them, though it is no longer a FormBase. Code outside the form that must
+// know when it shows connects to `shown` instead of filtering the form's events.
 class FormBase : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +37,12 @@ public:
     static QList<FormBase*> forms();
     static void destroyAllForms();
 
+signals:
+    // The form has just been shown (each time it is).
+    void shown();
+
 protected:
+    void showEvent(QShowEvent* event) override;
     // A form is not a message box: Esc and Enter do nothing by themselves. Keys that no control
     // used reach formKeyPress.
     void keyPressEvent(QKeyEvent* event) override;
