@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test suite with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of
 # its own (build-sanitize/, benchmarks off) and runs it offscreen. Any report fails the test
-# that caused it. Leaks are not checked: Qt's plugins and fonts keep caches until exit.
+# that caused it. Leaks are not checked.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
