@@ -95,9 +95,6 @@ TF_RConsoleDivergenciasCompras::TF_RConsoleDivergenciasCompras(dataset::Connecti
 TF_RConsoleDivergenciasCompras::~TF_RConsoleDivergenciasCompras() {
     if (F_RConsoleDivergenciasCompras == this)
         F_RConsoleDivergenciasCompras = nullptr;
-    // The grid and the combo listen to the data sources; they go before the datasets do.
-    DsQ_Empresa->setDataset(nullptr);
-    dsMainTable->setDataset(nullptr);
 }
 
 void TF_RConsoleDivergenciasCompras::buildForm() {

@@ -7,7 +7,8 @@
 namespace erp::dataset {
 
 // Links a dataset to the controls that show it: they listen to these signals instead of
-// the dataset itself, so a control can be pointed at another dataset at any time.
+// the dataset itself, so a control can be pointed at another dataset at any time. A data source
+// and its dataset may be destroyed in either order: the one left behind lets go of the other.
 class DataSource : public QObject, private DatasetObserver {
     Q_OBJECT
 public:
@@ -48,6 +49,11 @@ private:
             emit stateChanged();
             break;
         }
+    }
+    // As if the dataset had been taken away: the controls let go of it too.
+    void datasetDestroyed() override {
+        dataset_ = nullptr;
+        emit dataChanged();
     }
 
     Dataset* dataset_ = nullptr;

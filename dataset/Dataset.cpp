@@ -5,11 +5,18 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace erp::dataset {
 
 Dataset::Dataset() = default;
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+    // A form destroys its dataset members before the child objects that link its controls to
+    // them: the links learn here that the dataset is gone.
+    const auto observers = std::exchange(observers_, {});
+    for (DatasetObserver* observer : observers)
+        observer->datasetDestroyed();
+}
 
 void Dataset::open() {
     if (isActive())

@@ -21,10 +21,14 @@ enum class DataEvent {
     StateChanged,  // inactive / browse / edit / insert
 };
 
+// Whoever watches a dataset. The dataset tells its observers when it is destroyed, and an
+// observer removes itself when it is destroyed first: either may go first.
 class DatasetObserver {
 public:
     virtual ~DatasetObserver() = default;
     virtual void datasetEvent(DataEvent event) = 0;
+    // The dataset is being destroyed and has already forgotten this observer.
+    virtual void datasetDestroyed() = 0;
 };
 
 struct LocateOptions {

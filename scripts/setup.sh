@@ -28,11 +28,15 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Paths under the repository reach ccache relative to it, so every clone shares one cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+
 werror=OFF
 if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS="$werror" \
-  -DBUILD_TESTING="${BUILD_TESTING:-ON}" -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-ON}" >/dev/null
+  -DBUILD_TESTING="${BUILD_TESTING:-ON}" -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-ON}" \
+  -DSANITIZE="${SANITIZE:-OFF}" >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"

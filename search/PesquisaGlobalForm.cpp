@@ -88,7 +88,7 @@ void TF_PesquisaGlobal::buildForm() {
     layout->addWidget(DBGrid1, 1);
     buildMenus();
 
-    window->installEventFilter(this);
+    connect(window, &ui::FormBase::shown, this, ui::guarded([this] { FormShow(); }));
     Word_Search->installEventFilter(this);
     for (QComboBox* combo : {ComboBox1, ComboBox2}) {
         combo->view()->installEventFilter(this); // the list that drops down, see eventFilter
@@ -279,6 +279,8 @@ bool TF_PesquisaGlobal::popupListKey(QObject* watched, QEvent* event) const {
     return false;
 }
 
+// Also reached while the window destroys its controls: compare pointers only, never use
+// window_ here.
 bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
     // Claimed before the shortcut map sees it, the key reaches the list and never the
     // dialog's OK (Enter) or Cancela (Esc) underneath.
@@ -286,9 +288,7 @@ bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return false;
     }
-    if (window_ && watched == window_.data() && event->type() == QEvent::Show)
-        ui::EventGuard::run([this] { FormShow(); });
-    else if (watched == Word_Search && event->type() == QEvent::KeyPress)
+    if (watched == Word_Search && event->type() == QEvent::KeyPress)
         ui::EventGuard::run([this, event] { Word_SearchKeyDown(static_cast<QKeyEvent*>(event)->key()); });
     return QObject::eventFilter(watched, event);
 }

@@ -69,6 +69,11 @@ void FormBase::destroyAllForms() {
         delete liveForms().takeLast();
 }
 
+void FormBase::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    emit shown();
+}
+
 void FormBase::keyPressEvent(QKeyEvent* event) {
     formKeyPress(event);
 }

@@ -78,7 +78,8 @@ void GridView::connectSource() {
 
 void GridView::onDataChanged() {
     openRecords_.clear(); // other masters: nothing stays open
-    if (isUpdating() || locked_) {
+    // A dataset that is gone is let go of at once, even while locked: the model must not keep it.
+    if ((isUpdating() || locked_) && dataset()) {
         dirty_ = true;
         return;
     }

@@ -6,6 +6,7 @@
 #include "tests/support/db/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace erp;
 using namespace erp::dataset;
@@ -266,4 +267,25 @@ TEST_F(QueryOnOccurrences, EmptyTextIsNullAsOnOracle) {
         " WHERE USUARIO_REGISTRO IS NULL AND USUARIO_FECHAMENTO IS NULL AND ID_NOTA_ENTRADA_OCORRENCIA <= 2");
     check.open();
     EXPECT_EQ(check.field(0).asInteger(), 2);
+}
+
+TEST(MemTableAndDataSource, EitherMayBeDestroyedFirst) {
+    // The dataset first: the source lets go of it and tells its controls, as if it were taken away.
+    auto table = std::make_unique<MemTable>(std::vector<FieldDef>{{"ID", FieldType::Double}});
+    auto source = std::make_unique<DataSource>();
+    source->setDataset(table.get());
+    int data = 0;
+    QObject::connect(source.get(), &DataSource::dataChanged, [&] { ++data; });
+    table.reset();
+    EXPECT_EQ(source->dataset(), nullptr);
+    EXPECT_EQ(data, 1);
+    source.reset();
+
+    // The source first: the dataset no longer tells it anything.
+    table = std::make_unique<MemTable>(std::vector<FieldDef>{{"ID", FieldType::Double}});
+    source = std::make_unique<DataSource>();
+    source->setDataset(table.get());
+    source.reset();
+    table->open();
+    table.reset();
 }

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -176,6 +177,23 @@ TEST_F(SearchDialogTest, KeepsTheSearchTextLetterCaseAndPlaceBetweenCalls) {
         EXPECT_FALSE(dialog->B_Localiza->isEnabled());
         dialog->B_Cancela->click();
     });
+}
+
+TEST_F(SearchDialogTest, AWindowDestroyedBeforeItsDialogIsBuiltAgainOnTheNextCall) {
+    // As at the application's end, every form goes while the library's dialogs still live; the
+    // window's destruction must not reach back into the dialog that built it.
+    open([&] { press(Qt::Key_Escape); });
+    const QPointer<ui::FormBase> first = window();
+    ui::FormBase::destroyAllForms();
+    ASSERT_TRUE(first.isNull());
+
+    const QVariant result = open([&] {
+        EXPECT_EQ(focus(), dialog->Word_Search); // shown as the first window was
+        dialog->DBGrid1->setFocusedRecord(1);
+        dialog->DBGrid1->setFocus();
+        press(Qt::Key_Return);
+    });
+    EXPECT_EQ(result.toInt(), 16);
 }
 
 TEST_F(SearchDialogTest, AStatementTheDatabaseRefusesLeavesOpenBeforeTheWindowShows) {

@@ -1,5 +1,11 @@
+#include "dataset/DataSource.h"
+#include "dataset/Errors.h"
+#include "dataset/MemTable.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/DBLabel.h"
+#include "ui/DBLookupComboBox.h"
 #include "ui/FormBase.h"
+#include "ui/GridView.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -35,7 +41,64 @@ protected:
     }
 };
 
+// The shape of every form with data: datasets as members, data sources and controls as child
+// objects. It can fail at the end of its constructor, as a form whose first query fails does.
+class DataForm : public FormBase {
+public:
+    explicit DataForm(bool failWhileCreating) : FormBase("F_Dados") {
+        using erp::dataset::DataSource;
+        for (erp::dataset::MemTable* table : {&rows, &companies}) {
+            table->open();
+            table->append();
+            table->field(0).setValue(1);
+            table->field(1).setValue("Aços Paraná");
+            table->post();
+        }
+        auto* rowsSource = new DataSource(this);
+        rowsSource->setDataset(&rows);
+        auto* companiesSource = new DataSource(this);
+        companiesSource->setDataset(&companies);
+
+        auto* layout = new QVBoxLayout(this);
+        grid = new GridView(this);
+        GridOptions options;
+        options.editing = true;
+        grid->setOptions(options);
+        grid->setColumns({GridColumn("colNOME", "Nome", "NOME", 0, 150)});
+        grid->setDataSource(rowsSource);
+        auto* combo = new DBLookupComboBox(this);
+        combo->setKeyField("ID");
+        combo->setListField("NOME");
+        combo->setListSource(companiesSource);
+        layout->addWidget(grid);
+        layout->addWidget(combo);
+        layout->addWidget(new DBLabel(rowsSource, "NOME", this));
+        if (failWhileCreating)
+            throw erp::dataset::DatabaseError("ORA-00942: a tabela ou view não existe");
+    }
+
+    erp::dataset::MemTable rows{{{"ID", erp::dataset::FieldType::Double}, {"NOME", erp::dataset::FieldType::String}}};
+    erp::dataset::MemTable companies{
+        {{"ID", erp::dataset::FieldType::Double}, {"NOME", erp::dataset::FieldType::String}}};
+    GridView* grid = nullptr;
+};
+
 } // namespace
+
+TEST(FormBase, ItsControlsOutliveItsDatasetsSafelyWhenDeletedOrWhenCreatingFails) {
+    EXPECT_THROW(DataForm(true), erp::dataset::DatabaseError);
+    EXPECT_TRUE(FormBase::forms().isEmpty());
+
+    // Deleted while shown, with a cell being edited.
+    auto* form = new DataForm(false);
+    showActive(*form);
+    form->grid->setFocus();
+    ASSERT_TRUE(form->grid->openEditor());
+    typeText("B");
+    EXPECT_TRUE(form->rows.isEditing());
+    delete form;
+    EXPECT_TRUE(FormBase::forms().isEmpty());
+}
 
 TEST(FormBase, BelongsToTheApplicationSpeaksPortugueseAndIsNamed) {
     FormBase form("F_RConsoleDivergenciasCompras");

@@ -122,7 +122,8 @@ TEST_F(EditableGrid, AFailedPostKeepsTheUserOnTheRowWithWhatWasTyped) {
             script->expectError(c.dialog);
         typeInto("colFORNECEDOR", "Novo fornecedor");
         pressKey(Qt::Key_Down); // the editor passes the arrow on: the grid leaves the row
-        QCoreApplication::processEvents();
+        // Exactly the work the grid queued, and no timer that happens to be due by now.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(grid.focusedRecord(), 0);
         EXPECT_EQ(data().recNo(), 1);
         EXPECT_TRUE(data().isEditing());
