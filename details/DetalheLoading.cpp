@@ -17,7 +17,6 @@ namespace erp::details {
 namespace {
 
 const QString kSequencialNotaEntrada = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
-const QString kIdOcorrencia = QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA");
 const QString kCodigoMaterial = QStringLiteral("CODIGO_MATERIAL");
 
 const QColor kResolvedColor = ui::colorFromBgr(16711680); // #0000FF
@@ -83,9 +82,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     grd_ItensEntrada->viewport()->update();
 
     // The occurrence's items, which decide the resolve button's mode.
-    Q_ItensOcorencias.close();
-    Q_ItensOcorencias.paramByName(kIdOcorrencia).setAsFloat(currentKey(kIdOcorrencia));
-    Q_ItensOcorencias.open();
+    CarregaItensOcorrencias();
 
     // Back to the first tabs, without the tab-change handlers: the conference and the
     // history keep what they last read until the user changes tab.
@@ -101,7 +98,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     DBTextSituacao->setTextColor(situacao == QLatin1String("R") ? kResolvedColor : kOpenColor);
 
     // Only a pending occurrence with an item still to approve can be resolved.
-    setResolveMode(situacao == QLatin1String("P") && !TodosItensAprovados());
+    const bool resolvable = situacao == QLatin1String("P") && !TodosItensAprovados();
+    setItensEditaveis(resolvable);
+    setResolveMode(resolvable);
 
     DestacaDivergenciaCabecalho();
 }

@@ -163,7 +163,7 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     console::TF_RConsoleDivergenciasCompras& console)
     : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")), Q_ItensOC(console.MainTable.connection()),
       Q_ItensEntrada(console.MainTable.connection()), Q_Historico(console.MainTable.connection()),
-      Q_ItensOcorencias(console.MainTable.connection()), DS_ItensOC(new dataset::DataSource(this)),
+      Q_ItensOcorencias(console.MainTable.connection()), memItensOcorencias(memItensOcorenciasFields()), DS_ItensOC(new dataset::DataSource(this)),
       DS_ItensEntrada(new dataset::DataSource(this)), DS_Historico(new dataset::DataSource(this)),
       DS_ItensOcorencias(new dataset::DataSource(this)), console_(console) {
     DS_ItensOC->setObjectName(QStringLiteral("DS_ItensOC"));
@@ -175,6 +175,7 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     Q_Historico.setSqlLines(historicoSql());
     Q_ItensOcorencias.setSqlLines(itensOcorrenciasSql());
     Q_ItensEntrada.afterScroll = [this](dataset::Dataset&) { Q_ItensEntradaAfterScroll(); };
+    configuraItensOcorencias();
     DS_ItensOC->setDataset(&Q_ItensOC);
     DS_ItensEntrada->setDataset(&Q_ItensEntrada);
     DS_Historico->setDataset(&Q_Historico);
@@ -268,6 +269,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildToolBar() {
     layout->addWidget(bevel);
 
     connect(btnSair, &QToolButton::clicked, this, ui::guarded([this] { btnSairClick(); }));
+    connect(btnFechar, &QToolButton::clicked, this, ui::guarded([this] { btnFecharClick(); }));
     return Panel_ToolBar;
 }
 

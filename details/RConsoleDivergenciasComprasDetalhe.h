@@ -1,6 +1,8 @@
 #pragma once
 
+#include "connection/StoredUnitCalls.h"
 #include "dataset/DataSource.h"
+#include "dataset/MemTable.h"
 #include "dataset/Query.h"
 #include "details/DivergenceComparison.h"
 #include "ui/FormBase.h"
@@ -26,6 +28,7 @@ struct CellDrawInfo;
 namespace erp::details {
 
 class CellToolTips;
+struct OccurrenceSnapshot;
 
 // The details of one divergence occurrence: the purchase orders the invoice settles beside the
 // invoice, their items side by side with every divergent value highlighted, and the lower tabs
@@ -53,6 +56,7 @@ public:
     dataset::Query Q_ItensEntrada;
     dataset::Query Q_Historico;
     dataset::Query Q_ItensOcorencias;
+    dataset::MemTable memItensOcorencias; // the user's choice of type and justification per item
     dataset::DataSource* DS_ItensOC;
     dataset::DataSource* DS_ItensEntrada;
     dataset::DataSource* DS_Historico;
@@ -103,10 +107,24 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
+    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its resolution.
+    void btnFecharClick();
+    void Q_ItensOcorenciasAfterPost();
 
     // Occurrence items: true when no item of Q_ItensOcorencias is other than approved ("A"),
     // so also for an occurrence without items.
     bool TodosItensAprovados() const;
+    // Reads the stored items again and fills the memory table from them.
+    void CarregaItensOcorrencias();
+    bool ExisteItemNecessitaAprovacao() const;
+    bool TodosItensComOcorrencia() const;
+    bool JustificativasPreenchidas() const;
+    static std::vector<dataset::FieldDef> memItensOcorenciasFields();
+
+    // Workflow: one line of the invoice's history, with the occurrence's keys.
+    void InsereLogOcorrencia(const QString& texto);
+    // The report of every item, archived once a resolution is committed.
+    void ArquivaRelatorios();
 
     // Highlighting.
     void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
@@ -140,6 +158,28 @@ private:
     void setResolveMode(bool resolve);
     double currentKey(const QString& field) const;
 
+    // Occurrence items (DetalheItensOcorrencias.cpp).
+    void configuraItensOcorencias();
+    void setItensEditaveis(bool editable);
+
+    // Resolve and undo (DetalheWorkflow.cpp).
+    struct UserChoices;
+    void resolveOccurrence();
+    void resolveItem();
+    void applyItemAction();
+    bool entregaParcial() const;
+    void closeOccurrenceRow(bool aprovacao);
+    void undoResolution();
+    std::vector<connection::CallArgument> occurrenceArgument() const;
+    std::vector<connection::CallArgument> orderArguments(const QString& call) const;
+    void runOnInvoice(const QStringList& statement);
+    OccurrenceSnapshot loadedSnapshot() const;
+    void requireUnchanged(const OccurrenceSnapshot& loaded);
+    UserChoices userChoices() const;
+    void realignWithDatabase(const UserChoices* choices);
+    void restoreChoices(const UserChoices& choices);
+    void showMode(bool resolve);
+
     // Highlighting (DetalheHighlighting.cpp).
     void paintItemCell(ItemSide side, ui::CellDrawInfo& cell) const;
     void installCellExplanations();
@@ -147,6 +187,7 @@ private:
     console::TF_RConsoleDivergenciasCompras& console_;
     bool comparacaoCarregada_ = false; // the comparison matches the items shown
     bool shownOnce_ = false;
+    bool itensEditaveis_ = true;
     CellToolTips* toolTipsOC_ = nullptr;
     CellToolTips* toolTipsEntrada_ = nullptr;
 };

@@ -239,7 +239,7 @@ TEST(MemTableAndDataSource, PostedRowsStayInMemoryAndListenersHearOfThem) {
 TEST_F(QueryOnOccurrences, EmptyTextIsNullAsOnOracle) {
     Query check(connection);
     check.setSql(
-        "SELECT CASE WHEN '' IS NULL THEN 1 ELSE 0 END EMPTY_IS_NULL, LENGTH('') LEN, NVL('', 'x') NV,"
+        "SELECT CASE WHEN '' IS NULL THEN 1 ELSE 0 END EMPTY_IS_NULL, SUBSTR('', 1) LEN, NVL('', 'x') NV,"
         " CASE WHEN :vazio IS NULL THEN 1 ELSE 0 END BOUND_IS_NULL FROM dual");
     check.paramByName("vazio").setAsString("");
     check.open();

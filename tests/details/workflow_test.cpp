@@ -1,0 +1,147 @@
+#include "dataset/Transaction.h"
+#include "erpdb/data/DemoData.h"
+#include "details/ItemActions.h"
+#include "tests/details/WorkflowFixture.h"
+
+#include <sqlite3.h>
+
+using namespace erp;
+using namespace erp::details;
+using namespace erp::details::test;
+
+namespace {
+
+// The package's procedures as the engine ran them, with their arguments written in.
+class ProcedureTrace {
+public:
+    explicit ProcedureTrace(dataset::Connection& connection)
+        : db_(dynamic_cast<sqlite::SqliteEngine&>(connection.engine()).handle()) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &ProcedureTrace::traced, this);
+    }
+    ~ProcedureTrace() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    ProcedureTrace(const ProcedureTrace&) = delete;
+    ProcedureTrace& operator=(const ProcedureTrace&) = delete;
+
+    const QStringList& calls() const { return calls_; }
+
+private:
+    static int traced(unsigned, void* self, void* statement, void* text) {
+        const QString sql = QString::fromUtf8(static_cast<const char*>(text));
+        const int at = int(sql.indexOf("PKG_NOTA_ENTRADA_OCORR_ITEM", 0, Qt::CaseInsensitive));
+        if (at < 0 || sql.startsWith("--") || sql.contains("RETORNA_", Qt::CaseInsensitive))
+            return 0;
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        QString call = QString::fromUtf8(expanded).mid(at + 28);
+        sqlite3_free(expanded);
+        call = call.left(call.indexOf(')') + 1);
+        while (call.startsWith('_'))
+            call.remove(0, 1);
+        static_cast<ProcedureTrace*>(self)->calls_ << call;
+        return 0;
+    }
+    sqlite3* db_;
+    QStringList calls_;
+};
+
+const QString kMissingForecast = QStringLiteral("ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de "
+                                                "Gerar as Parcelas Pagamento. Por favor verifique.");
+
+} // namespace
+
+TEST(ItemActions, EachCodeActsOnlyForItsKindAndExactSpelling) {
+    struct Case {
+        const char* tipo;
+        const char* operacao;
+        ItemAction::Kind kind;
+        const char* marker;
+    };
+    using K = ItemAction::Kind;
+    const Case cases[] = {
+        {"NO", "EXCLUIR ITEM", K::Procedure, ""},
+        {"NO", "ALTERAR PRAZO PAGAMENTO", K::PaymentTerms, ""},
+        {"NO", "ACEITAR ENTREGA PARCIAL", K::PartialDelivery, "ACEITA_ENTREGA_PARCIAL"},
+        {"NF", "LIBERAR PARA NF DEVOLUÇÃO PARCIAL", K::Marker, "NECESSITA_DEVOLUCAO_PARCIAL"},
+        {"NF", "EXCLUIR ITEM", K::None, ""},  // a code of the other kind
+        {"NO", "RECUSAR NOTA", K::None, ""},
+        {"NO", "excluir item", K::None, ""},  // letter case counts
+        {"NO", "EXCLUIR ITEM ", K::None, ""}, // so do blanks
+        {"XX", "EXCLUIR ITEM", K::None, ""},
+        {"NO", "", K::None, ""},
+    };
+    for (const Case& c : cases) {
+        const ItemAction action = itemActionFor(c.tipo, QString::fromUtf8(c.operacao));
+        EXPECT_EQ(action.kind, c.kind) << c.tipo << " " << c.operacao;
+        EXPECT_EQ(action.marker, QString::fromUtf8(c.marker)) << c.operacao;
+    }
+    EXPECT_TRUE(itemActionFor("NO", "CORRIGIR VALOR DO ITEM").call.contains("'VALOR'"));
+    EXPECT_TRUE(itemActionFor("NO", "CORRIGIR QUANTIDADE").call.contains("'QUANTIDADE'"));
+}
+
+// Every action code in one resolve: the order changed by the package in the items' order, the
+// markers and history lines, every item approved, the occurrence resolved and the invoice
+// analysed; then the undo puts the order back as it was.
+TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
+    items({"NO", "NO", "NO", "NO", "NO", "NO", "NF", "NF", "NF", "NF", "NO", "NF"});
+    load();
+    choose({6, 1, 2, 3, 4, 5, 11, 12, 13, 14, 7, 15}); // the partial delivery before the quantity is corrected
+    const QStringList before = dump();
+    const QStringList orderBefore = storedOrderItems();
+
+    script->expectConfirm(kResolveQuestion, true);
+    {
+        ProcedureTrace trace(connection);
+        click();
+        EXPECT_EQ(trace.calls().join("\n").toStdString(),
+                  QStringList({"GERA_HISTORICO_ALTERACOES_OC(1.0)",
+                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Aceitar Entrega Parcial\"')",
+                               "EXCLUIR_ITEM_FALTANTE_OC(2026.0, 101.0, 1.0, 1001.0)",
+                               "INCLUIR_ITEM_NAO_SOLICITADO_OC(2026.0, 101.0, 1.0, 1001.0)",
+                               "CORRIGIR_ITEM_OC(2026.0, 101.0, 'QUANTIDADE', 1.0)",
+                               "CORRIGIR_ITEM_OC(2026.0, 101.0, 'VALOR', 1.0)",
+                               "ALTERAR_PRAZO_PAGAMENTO_OC(2026.0, 101.0, 1001.0, '2026-11-20 00:00:00')",
+                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Recusar Nota\"')",
+                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar Ajustes\"')",
+                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar NF de Complemento\"')",
+                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar NF para Devolução Parcial\"')"})
+                      .join("\n")
+                      .toStdString());
+    }
+    EXPECT_EQ(occurrenceSituation(), "R");
+    EXPECT_EQ(invoiceSituation(), "L");
+    for (int key = kFirstItem; key < kFirstItem + 12; ++key) {
+        EXPECT_EQ(item(key, "situacao"), "A") << key;
+        EXPECT_EQ(item(key, "usuario_aprovacao"), erpdb::kDemoUser) << key;
+        EXPECT_NE(item(key, "data_aprovacao"), "") << key;
+    }
+    EXPECT_EQ(item(kFirstItem + 2, "id_ocorrencias_compras"), "2");
+    EXPECT_EQ(item(kFirstItem + 2, "justificativa"), "Conferido com o fornecedor.");
+    EXPECT_EQ(item(kFirstItem, "aceita_entrega_parcial"), "1");
+    EXPECT_EQ(item(kFirstItem + 6, "necessita_devolucao_integral"), "1");
+    EXPECT_EQ(item(kFirstItem + 7, "necessita_ajustes"), "1");
+    EXPECT_EQ(item(kFirstItem + 8, "necessita_complemento"), "1");
+    EXPECT_EQ(item(kFirstItem + 9, "necessita_devolucao_parcial"), "1");
+    EXPECT_EQ(item(kFirstItem + 11, "necessita_ajustes"), "0");
+    for (const char* line : {"Marcado para \"Aceitar Entrega Parcial\"", "Marcado para \"Recusar Nota\"",
+                             "Marcado para \"Liberar Ajustes\"", "Marcado para \"Liberar NF de Complemento\"",
+                             "Marcado para \"Liberar NF para Devolução Parcial\""})
+        EXPECT_EQ(historyLines(QString::fromUtf8(line)), 1) << line;
+    EXPECT_NE(storedOrderItems(),
+              orderBefore);
+    EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "R");
+    EXPECT_EQ(console->MainTable.fieldByName("USUARIO_FECHAMENTO").asString(), erpdb::kDemoUser);
+    EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+    EXPECT_FALSE(connection.inTransaction());
+
+    script->expectConfirm(kResolvedUndoQuestion, true);
+    click();
+    EXPECT_EQ(occurrenceSituation(), "P");
+    EXPECT_EQ(invoiceSituation(), "O");
+    EXPECT_EQ(item(kFirstItem, "situacao"), "P");
+    EXPECT_EQ(item(kFirstItem, "usuario_aprovacao"), "");
+    EXPECT_EQ(item(kFirstItem + 6, "necessita_devolucao_integral"), "1"); // markers stay
+    EXPECT_EQ(storedOrderItems(),
+              orderBefore);
+    EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+    EXPECT_TRUE(console->MainTable.fieldByName("USUARIO_FECHAMENTO").isNull());
+    EXPECT_NE(dump(), before); // history and the order's change log keep what happened
+}
