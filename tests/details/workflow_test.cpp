@@ -145,3 +145,207 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
     EXPECT_TRUE(console->MainTable.fieldByName("USUARIO_FECHAMENTO").isNull());
     EXPECT_NE(dump(), before); // history and the order's change log keep what happened
 }
+
+// The question, the two checks and the invoice check end the click before anything is written.
+TEST_F(WorkflowTest, ChecksEndTheClickWithoutWriting) {
+    struct Case {
+        const char* name;
+        std::vector<int> types;
+        const char* justification;
+        bool yes;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no to the question", {1, 7}, "ok", false, nullptr},
+        {"a missing type", {1, 0}, "ok", true, "Deve ser informado o campo \"Ocorrência\" para todas as divergências."},
+        {"a blank justification", {2, 7}, " \t ", true,
+         "Existem divergências que é obrigatório informar o campo \"Justificativa\"."},
+    };
+    items({"NO", "NO"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        choose(c.types);
+        form->memItensOcorencias.edit();
+        form->memItensOcorencias.fieldByName("JUSTIFICATIVA").setValue(QString::fromUtf8(c.justification));
+        const QStringList before = dump();
+        script->expectConfirm(kResolveQuestion, c.yes);
+        if (c.warning)
+            script->expectWarning(QString::fromUtf8(c.warning));
+        click();
+        EXPECT_FALSE(form->memItensOcorencias.isEditing()); // the edited row was posted first
+        EXPECT_EQ(form->memItensOcorencias.fieldByName("JUSTIFICATIVA").asString(), QString::fromUtf8(c.justification));
+        EXPECT_EQ(dump(), before);
+        EXPECT_FALSE(connection.inTransaction());
+        EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+    }
+}
+
+// A payment-terms item while the order has no delivery forecast: the error, everything of the
+// run rolled back (the order change of the item before it too), and the form ready to try again.
+TEST_F(WorkflowTest, AMissingDeliveryForecastRollsBackTheWholeRun) {
+    items({"NO", "NO"});
+    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = NULL WHERE NUMERO_ORDEM_COMPRA = 101");
+    console->MainTable.refreshRecord();
+    load();
+    choose({3, 5});
+    const QStringList before = dump();
+    script->expectConfirm(kResolveQuestion, true);
+    script->expectError(kMissingForecast);
+    click();
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+    EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "P");
+    EXPECT_FALSE(console->MainTable.isEditing());
+    EXPECT_EQ(form->Q_ItensOcorencias.fieldByName("SITUACAO").asString(), "P");
+    EXPECT_EQ(form->memItensOcorencias.fieldByName("ID_OCORRENCIAS_COMPRAS").asFloat(), 3); // the choices stay
+
+    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = '2026-11-20 00:00:00' WHERE NUMERO_ORDEM_COMPRA = 101");
+    console->MainTable.refreshRecord();
+    script->expectConfirm(kResolveQuestion, true);
+    click();
+    EXPECT_EQ(occurrenceSituation(), "R");
+    EXPECT_EQ(item(kFirstItem + 1, "situacao"), "A");
+}
+
+TEST_F(WorkflowTest, APartialDeliveryIsMarkedOnlyWhenTheOrderAskedForMore) {
+    for (const double ordered : {50.0, 48.0, 40.0}) {
+        SCOPED_TRACE(ordered);
+        items({"NO"});
+        invoiceItems({{1002, 48}});
+        orderItems({{1002, ordered}});
+        exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'P' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        exec("UPDATE VELDO_MAT.NOTA_ENTRADA SET SITUACAO = 'O' WHERE SEQUENCIAL_NOTA_ENTRADA = 1001");
+        console->MainTable.refreshRecord();
+        load();
+        choose({6});
+        script->expectConfirm(kResolveQuestion, true);
+        click();
+        const bool partial = ordered > 48;
+        EXPECT_EQ(item(kFirstItem, "aceita_entrega_parcial"), partial ? "1" : "0");
+        EXPECT_EQ(historyLines("Marcado para \"Aceitar Entrega Parcial\""), partial ? 1 : 0);
+        EXPECT_EQ(item(kFirstItem, "situacao"), "A");
+        EXPECT_EQ(occurrenceSituation(), "R");
+    }
+}
+
+// A type that needs an approver: that item waits with no action, the others still get theirs,
+// the order's history is not generated and the invoice keeps its situation.
+TEST_F(WorkflowTest, AnItemNeedingApprovalWaitsAndTheOccurrenceAwaitsApproval) {
+    items({"NO", "NO", "NO"});
+    load();
+    choose({8, 1, 1});
+    script->expectConfirm(kResolveQuestion, true);
+    ProcedureTrace trace(connection);
+    click();
+    EXPECT_EQ(trace.calls().join("\n").toStdString(),
+              QStringList({"EXCLUIR_ITEM_FALTANTE_OC(2026.0, 101.0, 1.0, 1001.0)",
+                           "EXCLUIR_ITEM_FALTANTE_OC(2026.0, 101.0, 1.0, 1001.0)"})
+                  .join("\n")
+                  .toStdString());
+    EXPECT_EQ(item(kFirstItem, "situacao"), "N");
+    EXPECT_EQ(item(kFirstItem, "usuario_aprovacao"), "");
+    EXPECT_EQ(item(kFirstItem, "id_ocorrencias_compras"), "8");
+    EXPECT_EQ(item(kFirstItem + 1, "situacao"), "A");
+    EXPECT_EQ(occurrenceSituation(), "A");
+    EXPECT_EQ(invoiceSituation(), "O");
+    EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+}
+
+TEST_F(WorkflowTest, UndoIsRefusedForAClosedCancelledOrDeniedInvoice) {
+    occurrence("R", {"A"});
+    for (const char* situation : {"F", "C", "R"}) {
+        SCOPED_TRACE(situation);
+        exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA SET SITUACAO = '%1' WHERE SEQUENCIAL_NOTA_ENTRADA = 1001").arg(situation));
+        console->MainTable.refreshRecord();
+        load();
+        ASSERT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+        const QStringList before = dump();
+        script->expectWarning("Somente é permitido desfazer a resolução das Ocorrências se a situação da Nota for \"Aberta\"!");
+        click();
+        EXPECT_EQ(dump(), before);
+    }
+}
+
+// An occurrence awaiting approval is asked about by its order; No leaves everything as it is.
+TEST_F(WorkflowTest, UndoOfAnOccurrenceAwaitingApprovalNamesTheOrder) {
+    occurrence("A", {"N", "A"});
+    load();
+    const QStringList before = dump();
+    script->expectConfirm("Deseja desfazer a resolução das Ocorrências da Ordem de Compra 2026/101 ?", false);
+    click();
+    EXPECT_EQ(dump(), before);
+
+    script->expectConfirm("Deseja desfazer a resolução das Ocorrências da Ordem de Compra 2026/101 ?", true);
+    click();
+    EXPECT_EQ(occurrenceSituation(), "P");
+    EXPECT_EQ(item(9001, "situacao"), "P");
+    EXPECT_EQ(item(9002, "situacao"), "P");
+    EXPECT_EQ(invoiceSituation(), "O");
+    EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+}
+
+TEST_F(WorkflowTest, AnItemGoneFromTheDatabaseIsSkippedWithoutAMessage) {
+    items({"NO", "NO"});
+    load();
+    choose({7, 7});
+    exec(QStringLiteral("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1").arg(kFirstItem + 1));
+    script->expectConfirm(kResolveQuestion, true);
+    click();
+    EXPECT_EQ(item(kFirstItem, "situacao"), "A");
+    EXPECT_EQ(occurrenceSituation(), "R");
+    EXPECT_EQ(form->memItensOcorencias.recordCount(), 1);
+}
+
+// A transaction open before the click is the run's: committed with it, or rolled back with it.
+TEST_F(WorkflowTest, ATransactionAlreadyOpenEndsWithTheRun) {
+    items({"NO"});
+    load();
+    choose({5});
+    const QString before = value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102");
+    connection.startTransaction();
+    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET OBSERVACAO = 'antes do clique' WHERE NUMERO_ORDEM_COMPRA = 102");
+    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = NULL WHERE NUMERO_ORDEM_COMPRA = 101");
+    console->MainTable.refreshRecord();
+    script->expectConfirm(kResolveQuestion, true);
+    script->expectError(kMissingForecast);
+    click();
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102"), before);
+
+    connection.startTransaction();
+    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET OBSERVACAO = 'antes do clique' WHERE NUMERO_ORDEM_COMPRA = 102");
+    script->expectConfirm(kResolveQuestion, true);
+    click();
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102"), "antes do clique");
+    EXPECT_EQ(occurrenceSituation(), "R");
+}
+
+// Someone else resolved the occurrence after the form loaded it: nothing is applied a second
+// time, the user is told, and the form shows what is stored.
+TEST_F(WorkflowTest, AnOccurrenceResolvedMeanwhileIsNotResolvedAgain) {
+    items({"NO", "NO"});
+    load();
+    choose({3, 7});
+    dataset::Connection other;
+    db.connect(other);
+    {
+        dataset::Query resolve(other);
+        resolve.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET SITUACAO = 'A' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        resolve.execSQL();
+        resolve.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        resolve.execSQL();
+    }
+    const QStringList before = dump();
+    script->expectConfirm(kResolveQuestion, true);
+    script->expectWarning("A ocorrência foi alterada por outro usuário. Os dados serão recarregados.");
+    ProcedureTrace trace(connection);
+    click();
+    EXPECT_TRUE(trace.calls().isEmpty()) << trace.calls().join("\n").toStdString();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "R");
+    EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+}
