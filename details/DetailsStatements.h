@@ -56,7 +56,7 @@ inline const QStringList& itensEntradaSql() {
         QStringLiteral("                    AND m.codigo_material = material.codigo_material"),
         QStringLiteral("                    AND bod.sequencial_nota_entrada = i.sequencial_nota_entrada"),
         QStringLiteral("                    AND ROWNUM = 1),"),
-        QStringLiteral("                material.nome)) nome_material,"),
+        QStringLiteral("               material.nome)) nome_material,"),
         QStringLiteral("       i.quantidade,"),
         QStringLiteral("       i.valor_unitario,"),
         QStringLiteral("       i.valor_total,"),

@@ -53,7 +53,7 @@ double TF_RConsoleDivergenciasComprasDetalhe::currentKey(const QString& field) c
     return console_.MainTable.fieldByName(field).asFloat();
 }
 
-void TF_RConsoleDivergenciasComprasDetalhe::openItems(dataset::Query& query, const QString& keyField) {
+void TF_RConsoleDivergenciasComprasDetalhe::reopen(dataset::Query& query, const QString& keyField) {
     query.close();
     query.paramByName(keyField).setAsFloat(currentKey(keyField));
     query.open();
@@ -69,12 +69,12 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     // The items of both sides; the invoice's first item brings the order grid to its material.
     {
         GridLoading loading(grd_ItensOC);
-        openItems(Q_ItensOC, kSequencialNotaEntrada);
+        reopen(Q_ItensOC, kSequencialNotaEntrada);
     }
     {
         // Shown once loaded: the grid is not redrawn empty in between.
         GridUpdate quiet(grd_ItensEntrada);
-        openItems(Q_ItensEntrada, kSequencialNotaEntrada);
+        reopen(Q_ItensEntrada, kSequencialNotaEntrada);
     }
     comparacao.load(console_.MainTable.connection(), currentKey(kSequencialNotaEntrada));
     comparacaoCarregada_ = true;
@@ -97,10 +97,11 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     const QString situacao = console_.MainTable.fieldByName(QStringLiteral("SITUACAO")).asString();
     DBTextSituacao->setTextColor(situacao == QLatin1String("R") ? kResolvedColor : kOpenColor);
 
-    // Only a pending occurrence with an item still to approve can be resolved.
-    const bool resolvable = situacao == QLatin1String("P") && !TodosItensAprovados();
-    setItensEditaveis(resolvable);
-    setResolveMode(resolvable);
+    // Only a pending occurrence with an item still to approve can be resolved, and only then
+    // are its items classified.
+    const bool resolve = situacao == QLatin1String("P") && !TodosItensAprovados();
+    setResolveMode(resolve);
+    grd_ItensOcorrencias->setEditing(resolve);
 
     DestacaDivergenciaCabecalho();
 }
@@ -111,17 +112,6 @@ void TF_RConsoleDivergenciasComprasDetalhe::setResolveMode(bool resolve) {
     btnFechar->setText(resolve ? QStringLiteral("&Resolver") : QStringLiteral("&Desfazer Resolução"));
     btnFechar->setToolTip(resolve ? QStringLiteral("Resolver as Divergências, Gera as Ocorrências e Libera para Aprovação.")
                                   : QStringLiteral("Desfaz a resolução das Divergências"));
-}
-
-bool TF_RConsoleDivergenciasComprasDetalhe::TodosItensAprovados() const {
-    if (!Q_ItensOcorencias.isActive())
-        return true;
-    const int situacao = Q_ItensOcorencias.fieldByName(QStringLiteral("SITUACAO")).index();
-    for (int record = 0; record < Q_ItensOcorencias.recordCount(); ++record) {
-        if (Q_ItensOcorencias.valueAt(record, situacao).toString() != QLatin1String("A"))
-            return false;
-    }
-    return true;
 }
 
 // The order grid follows the invoice grid to the first order item of the same material; with
@@ -137,9 +127,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::Q_ItensEntradaAfterScroll() {
 
 // Every change of the lower tab, either way, reads the invoice's log again.
 void TF_RConsoleDivergenciasComprasDetalhe::pgItensOcorrenciasChange() {
-    Q_Historico.close();
-    Q_Historico.paramByName(kSequencialNotaEntrada).setAsFloat(currentKey(kSequencialNotaEntrada));
-    Q_Historico.open();
+    reopen(Q_Historico, kSequencialNotaEntrada);
 }
 
 } // namespace erp::details

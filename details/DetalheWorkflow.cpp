@@ -15,6 +15,7 @@
 #include "details/WorkflowStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
+#include "ui/GridView.h"
 #include "ui/MessageService.h"
 
 #include <QToolButton>
@@ -433,7 +434,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::restoreChoices(const UserChoices& ch
 void TF_RConsoleDivergenciasComprasDetalhe::showMode(bool resolve) {
     const bool resolved = console_.MainTable.fieldByName(kSituacao).asString() == QLatin1String("R");
     DBTextSituacao->setTextColor(ui::colorFromBgr(resolved ? 16711680 : 255));
-    setItensEditaveis(resolve);
+    grd_ItensOcorrencias->setEditing(resolve);
     setResolveMode(resolve);
 }
 

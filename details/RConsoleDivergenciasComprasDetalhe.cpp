@@ -163,7 +163,7 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     console::TF_RConsoleDivergenciasCompras& console)
     : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")), Q_ItensOC(console.MainTable.connection()),
       Q_ItensEntrada(console.MainTable.connection()), Q_Historico(console.MainTable.connection()),
-      Q_ItensOcorencias(console.MainTable.connection()), memItensOcorencias(memItensOcorenciasFields()), DS_ItensOC(new dataset::DataSource(this)),
+      Q_ItensOcorencias(console.MainTable.connection()), DS_ItensOC(new dataset::DataSource(this)),
       DS_ItensEntrada(new dataset::DataSource(this)), DS_Historico(new dataset::DataSource(this)),
       DS_ItensOcorencias(new dataset::DataSource(this)), console_(console) {
     DS_ItensOC->setObjectName(QStringLiteral("DS_ItensOC"));
@@ -175,11 +175,11 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     Q_Historico.setSqlLines(historicoSql());
     Q_ItensOcorencias.setSqlLines(itensOcorrenciasSql());
     Q_ItensEntrada.afterScroll = [this](dataset::Dataset&) { Q_ItensEntradaAfterScroll(); };
-    configuraItensOcorencias();
     DS_ItensOC->setDataset(&Q_ItensOC);
     DS_ItensEntrada->setDataset(&Q_ItensEntrada);
     DS_Historico->setDataset(&Q_Historico);
     DS_ItensOcorencias->setDataset(&Q_ItensOcorencias);
+    configureOccurrenceItems();
     imgBotaoFechar = {resolveGlyph(), undoGlyph()};
     buildForm();
 }
@@ -189,7 +189,8 @@ TF_RConsoleDivergenciasComprasDetalhe::~TF_RConsoleDivergenciasComprasDetalhe() 
         F_RConsoleDivergenciasComprasDetalhe = nullptr;
     // The grids listen to the data sources, which outlive the datasets as children of the
     // form: they let go of the datasets before the datasets go.
-    for (dataset::DataSource* source : {DS_ItensOC, DS_ItensEntrada, DS_Historico, DS_ItensOcorencias})
+    for (dataset::DataSource* source :
+         {DS_ItensOC, DS_ItensEntrada, DS_Historico, DS_ItensOcorencias, DS_memItensOcorencias})
         source->setDataset(nullptr);
 }
 
@@ -466,6 +467,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildLowerArea() {
     pgItensOcorrencias->tabBar()->setFont(bold);
     tsItensOcorrencia = new QWidget(pgItensOcorrencias);
     tsItensOcorrencia->setObjectName(QStringLiteral("tsItensOcorrencia"));
+    buildOccurrenceItemsTab();
     pgItensOcorrencias->addTab(tsItensOcorrencia, QStringLiteral("Detalhes das Divergências"));
     tsHistorico = new QWidget(pgItensOcorrencias);
     tsHistorico->setObjectName(QStringLiteral("tsHistorico"));

@@ -9,6 +9,7 @@
 
 #include <QPixmap>
 #include <array>
+#include <functional>
 
 class QSplitter;
 class QTabWidget;
@@ -56,11 +57,14 @@ public:
     dataset::Query Q_ItensEntrada;
     dataset::Query Q_Historico;
     dataset::Query Q_ItensOcorencias;
-    dataset::MemTable memItensOcorencias; // the user's choice of type and justification per item
+    // The occurrence items as the user classifies them; nothing posted here reaches the
+    // database until the resolve copies it into Q_ItensOcorencias.
+    dataset::MemTable memItensOcorencias{memItensOcorenciasFields()};
     dataset::DataSource* DS_ItensOC;
     dataset::DataSource* DS_ItensEntrada;
     dataset::DataSource* DS_Historico;
     dataset::DataSource* DS_ItensOcorencias;
+    dataset::DataSource* DS_memItensOcorencias = nullptr;
     // What the database says about each item and header value, read once per load.
     DivergenceComparison comparacao;
 
@@ -98,6 +102,9 @@ public:
     QWidget* pnlClient = nullptr;
     QTabWidget* pgItensOcorrencias = nullptr;
     QWidget* tsItensOcorrencia = nullptr; // the occurrence items to classify
+    ui::GridView* grd_ItensOcorrencias = nullptr;
+    QToolButton* btnPostOcorrencia = nullptr;
+    QToolButton* btnCancelOcorrencia = nullptr;
     QWidget* tsHistorico = nullptr;
     ui::GridView* grd_ConsultaLog = nullptr;
 
@@ -107,24 +114,40 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
-    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its resolution.
+    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its
+    // resolution (DetalheWorkflow.cpp).
     void btnFecharClick();
-    void Q_ItensOcorenciasAfterPost();
-
-    // Occurrence items: true when no item of Q_ItensOcorencias is other than approved ("A"),
-    // so also for an occurrence without items.
-    bool TodosItensAprovados() const;
-    // Reads the stored items again and fills the memory table from them.
-    void CarregaItensOcorrencias();
-    bool ExisteItemNecessitaAprovacao() const;
-    bool TodosItensComOcorrencia() const;
-    bool JustificativasPreenchidas() const;
-    static std::vector<dataset::FieldDef> memItensOcorenciasFields();
-
-    // Workflow: one line of the invoice's history, with the occurrence's keys.
+    // One line of the invoice's history, with the occurrence's keys.
     void InsereLogOcorrencia(const QString& texto);
     // The report of every item, archived once a resolution is committed.
     void ArquivaRelatorios();
+
+    // Occurrence items (DetalheOccurrenceItems.cpp).
+    // Reopens Q_ItensOcorencias for the console's current row and copies it into
+    // memItensOcorencias, which discards every choice not yet resolved.
+    void CarregaItensOcorrencias();
+    // True when no stored item (Q_ItensOcorencias) is other than approved ("A"), so also for an
+    // occurrence without items.
+    bool TodosItensAprovados() const;
+    // The next three read the user's choices (memItensOcorencias, the row being edited
+    // included), every item whatever the grid shows. Empty or non-numeric values count as 0.
+    // True when some item's type needs an approver.
+    bool ExisteItemNecessitaAprovacao() const;
+    // True when every item has a type (a code 0 is none).
+    bool TodosItensComOcorrencia() const;
+    // True when no item whose type needs a justification has one made only of blanks.
+    bool JustificativasPreenchidas() const;
+    void view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick();
+    void view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged();
+    void memItensOcorenciasBeforePost();
+    void memItensOcorenciasAfterScroll();
+    void DS_memItensOcorenciasStateChange();
+    // Posts the row being edited (the justification rule may refuse it: SilentAbort).
+    void btnPostOcorrenciaClick();
+    void btnCancelOcorrenciaClick();
+    // Writes the posted item row at once (a refused or zero-row write raises and stays pending)
+    // and reads it back.
+    void Q_ItensOcorenciasAfterPost();
 
     // Highlighting.
     void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
@@ -153,14 +176,14 @@ private:
     void buildItemGrids();
     void buildHistoryGrid();
 
-    // Loading (DetalheLoading.cpp).
-    void openItems(dataset::Query& query, const QString& keyField);
-    void setResolveMode(bool resolve);
-    double currentKey(const QString& field) const;
-
-    // Occurrence items (DetalheItensOcorrencias.cpp).
-    void configuraItensOcorencias();
-    void setItensEditaveis(bool editable);
+    // Occurrence items (DetalheOccurrenceItems.cpp).
+    static std::vector<dataset::FieldDef> memItensOcorenciasFields();
+    void configureOccurrenceItems();
+    void buildOccurrenceItemsTab();
+    void setJustificativaEditable(bool editable);
+    // Whether some item of memItensOcorencias matches.
+    bool anyItem(const std::function<bool(int record)>& matches) const;
+    double itemNumber(int record, const QString& field) const;
 
     // Resolve and undo (DetalheWorkflow.cpp).
     struct UserChoices;
@@ -180,6 +203,12 @@ private:
     void restoreChoices(const UserChoices& choices);
     void showMode(bool resolve);
 
+    // Loading (DetalheLoading.cpp).
+    // Closes the query, gives it the current row's key of the same name and opens it.
+    void reopen(dataset::Query& query, const QString& keyField);
+    void setResolveMode(bool resolve);
+    double currentKey(const QString& field) const;
+
     // Highlighting (DetalheHighlighting.cpp).
     void paintItemCell(ItemSide side, ui::CellDrawInfo& cell) const;
     void installCellExplanations();
@@ -187,7 +216,6 @@ private:
     console::TF_RConsoleDivergenciasCompras& console_;
     bool comparacaoCarregada_ = false; // the comparison matches the items shown
     bool shownOnce_ = false;
-    bool itensEditaveis_ = true;
     CellToolTips* toolTipsOC_ = nullptr;
     CellToolTips* toolTipsEntrada_ = nullptr;
 };

@@ -1,32 +1,8 @@
 #pragma once
 
-#include "details/DetailsStatements.h"
-
 #include <QStringList>
 
 namespace erp::details {
-
-// One stored occurrence item with the columns of the items' statement, to read a posted row
-// again by its key.
-inline const QStringList& itemOcorrenciaFetchRowSql() {
-    static const QStringList lines = [] {
-        QStringList all = itensOcorrenciasSql();
-        all.last() = QStringLiteral(" WHERE i.id_nota_entrada_ocorr_item = :id_nota_entrada_ocorr_item");
-        return all;
-    }();
-    return lines;
-}
-
-// The items' columns that come from the joined tables: never written back.
-inline const QStringList& itemOcorrenciaJoinedColumns() {
-    static const QStringList names{
-        QStringLiteral("DESCRICAO_DIVERGENCIA"),     QStringLiteral("DESCRICAO_TIPO_DIVERGENCIA"),
-        QStringLiteral("DESCRICAO_SITUACAO"),        QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS"),
-        QStringLiteral("NECESSITA_JUSTIFICATIVA"),   QStringLiteral("NECESSITA_APROVACAO"),
-        QStringLiteral("OPERACAO"),
-    };
-    return names;
-}
 
 // The invoice released as analysed after a resolve in which no item awaits approval.
 inline const QStringList& notaAnalisadaSql() {

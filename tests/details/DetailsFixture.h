@@ -78,7 +78,7 @@ protected:
         query.execSQL();
     }
 
-    // The invoice's items: "material, quantity, unit price" each, totals derived.
+    // The invoice's items as (material, quantity), all at 10,00 a unit and nothing else charged.
     void invoiceItems(const std::vector<std::pair<int, double>>& items) {
         exec(QStringLiteral("DELETE FROM VELDO_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = %1").arg(kInvoice));
         int key = 9000;

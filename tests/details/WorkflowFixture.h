@@ -39,11 +39,14 @@ protected:
     void load() { form = loadedDetails(); }
 
     // The user's choice of a type for each item, in the grid's order, as the type choice leaves
-    // the memory row; a justification is written for every item.
+    // the memory row; a justification is written for every item chosen. A negative type keeps
+    // the item as it was loaded.
     void choose(const std::vector<int>& types) {
         dataset::MemTable& mem = form->memItensOcorencias;
         ASSERT_EQ(mem.recordCount(), int(types.size()));
         for (int record = 0; record < int(types.size()); ++record) {
+            if (types[size_t(record)] < 0)
+                continue;
             mem.setRecNo(record + 1);
             mem.edit();
             mem.fieldByName("ID_OCORRENCIAS_COMPRAS").setValue(double(types[size_t(record)]));

@@ -5,7 +5,9 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/GridView.h"
 
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QPalette>
 
 using namespace erp;
@@ -71,9 +73,10 @@ TEST_F(HighlightTest, DivergentCellsAndRowsWithoutCounterpartAreLightRed) {
         EXPECT_EQ(background(invoice, invoiceShot, alone, invoice->column(column).name), kDivergent)
             << invoice->column(column).name.toStdString();
     for (int column = 0; column < order->columnCount(); ++column) {
-        if (order->column(column).visible)
+        if (order->column(column).visible) {
             EXPECT_EQ(background(order, orderShot, notInvoiced, order->column(column).name), kDivergent)
                 << order->column(column).name.toStdString();
+        }
     }
 
     // The same material on both sides: the quantity and the total differ, and are marked on both.
@@ -106,7 +109,11 @@ TEST_F(HighlightTest, EveryHighlightedCellExplainsItselfAndNoOtherDoes) {
     const auto* tips = form->findChild<CellToolTips*>();
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(grid->findChildren<CellToolTips*>().size() + form->grd_ItensOC->findChildren<CellToolTips*>().size(), 2);
-    EXPECT_EQ(grid->findChild<CellToolTips*>()->textAt(cell.center()), quantity);
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), quantity);
+    QToolTip::hideText();
 }
 
 TEST_F(HighlightTest, PaintingScrollingAndHoveringRunNoStatement) {

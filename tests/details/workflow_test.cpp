@@ -146,38 +146,50 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
     EXPECT_NE(dump(), before); // history and the order's change log keep what happened
 }
 
-// The question, the two checks and the invoice check end the click before anything is written.
+// The question, the two checks and a refused post of the edited row end the click before
+// anything is written.
 TEST_F(WorkflowTest, ChecksEndTheClickWithoutWriting) {
     struct Case {
         const char* name;
-        std::vector<int> types;
-        const char* justification;
-        bool yes;
+        std::vector<int> types;   // -1 keeps the type stored with the item
+        const char* edited;       // a justification typed into the current row, left unposted
+        bool asked;               // the question comes before the checks
         const char* warning;
+        bool stillEditing;
     };
     const Case cases[] = {
-        {"no to the question", {1, 7}, "ok", false, nullptr},
-        {"a missing type", {1, 0}, "ok", true, "Deve ser informado o campo \"Ocorrência\" para todas as divergências."},
-        {"a blank justification", {2, 7}, " \t ", true,
-         "Existem divergências que é obrigatório informar o campo \"Justificativa\"."},
+        {"no to the question after editing a row", {1, 7}, "revisto", true, nullptr, false},
+        {"a missing type", {1, 0}, nullptr, true, "Deve ser informado o campo \"Ocorrência\" para todas as divergências.", false},
+        {"a stored type that needs a justification, without one", {7, -1}, nullptr, true,
+         "Existem divergências que é obrigatório informar o campo \"Justificativa\".", false},
+        {"a blank justification refused when the row is posted", {2, 7}, " \t ", false,
+         "A Ocorrência informada exige o preenchimento do campo \"Justificativa\".", true},
     };
-    items({"NO", "NO"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        items({"NO", "NO"});
+        exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 2 WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1")
+                 .arg(kFirstItem + 1));
         load();
         choose(c.types);
-        form->memItensOcorencias.edit();
-        form->memItensOcorencias.fieldByName("JUSTIFICATIVA").setValue(QString::fromUtf8(c.justification));
+        if (c.edited) {
+            form->memItensOcorencias.edit();
+            form->memItensOcorencias.fieldByName("JUSTIFICATIVA").setValue(QString::fromUtf8(c.edited));
+        }
         const QStringList before = dump();
-        script->expectConfirm(kResolveQuestion, c.yes);
+        if (c.asked)
+            script->expectConfirm(kResolveQuestion, c.warning != nullptr);
         if (c.warning)
             script->expectWarning(QString::fromUtf8(c.warning));
         click();
-        EXPECT_FALSE(form->memItensOcorencias.isEditing()); // the edited row was posted first
-        EXPECT_EQ(form->memItensOcorencias.fieldByName("JUSTIFICATIVA").asString(), QString::fromUtf8(c.justification));
+        EXPECT_EQ(form->memItensOcorencias.isEditing(), c.stillEditing);
+        if (c.edited) {
+            EXPECT_EQ(form->memItensOcorencias.fieldByName("JUSTIFICATIVA").asString(), QString::fromUtf8(c.edited));
+        }
         EXPECT_EQ(dump(), before);
         EXPECT_FALSE(connection.inTransaction());
         EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+        form->memItensOcorencias.cancel();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "dataset/Connection.h"
 #include "dataset/Engine.h"
 #include "dataset/Errors.h"
+#include "details/OccurrenceItemStatements.h"
 #include "search/SearchSql.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -82,9 +83,19 @@ Statements searchStatements() {
     return all;
 }
 
+// The occurrence items: the items, one item read back, and the type by search and by code for
+// a kind that tries to end its literal.
+Statements occurrenceItemStatements() {
+    const QString kind = QStringLiteral("N' or 1 = 1 --");
+    return {{"details: itensOcorrenciasSql", text(details::itensOcorrenciasSql())},
+            {"details: itemOcorrenciaFetchRowSql", text(details::itemOcorrenciaFetchRowSql())},
+            {"details: tiposOcorrenciaPesquisaSql", details::tiposOcorrenciaPesquisaSql(kind)},
+            {"details: tipoOcorrenciaPorCodigoSql", text(details::tipoOcorrenciaPorCodigoSql(kind))}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
 const std::vector<Statements (*)()> kSources{consoleStatements, sharedQueries, connectionPreparation,
-                                             storedUnitCalls, searchStatements};
+                                             storedUnitCalls, searchStatements, occurrenceItemStatements};
 
 } // namespace
 
