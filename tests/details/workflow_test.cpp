@@ -1,6 +1,8 @@
 #include "dataset/Transaction.h"
 #include "erpdb/data/DemoData.h"
 #include "details/ItemActions.h"
+#include "details/WorkflowStatements.h"
+#include "tests/support/db/QueryPlan.h"
 #include "tests/details/WorkflowFixture.h"
 
 #include <sqlite3.h>
@@ -360,4 +362,13 @@ TEST_F(WorkflowTest, AnOccurrenceResolvedMeanwhileIsNotResolvedAgain) {
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "R");
     EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+}
+
+TEST_F(WorkflowTest, TheWorkflowsStatementsReadByIndex) {
+    const std::vector<std::pair<QString, QVariant>> invoice{{"sequencial_nota_Entrada", 1001.0}};
+    EXPECT_EQ(erp::test::fullScans(connection, notaAnalisadaSql(), invoice), QStringList());
+    EXPECT_EQ(erp::test::fullScans(connection, notaAguardandoAnaliseSql(), invoice), QStringList());
+    EXPECT_EQ(erp::test::fullScans(connection, entregaParcialSql(), {{"ano_ordem_compra", 2026.0}, {"numero_ordem_compra", 101.0}}),
+              QStringList());
+    EXPECT_EQ(erp::test::fullScans(connection, situacaoOcorrenciaSql(), {{"id_nota_entrada_ocorrencia", 1.0}}), QStringList());
 }
