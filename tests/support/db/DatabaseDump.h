@@ -17,8 +17,8 @@ namespace erp::test {
 inline QStringList dumpDatabase(const QString& folder) {
     QStringList lines;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(sqlite::catalogFilePath(folder).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(sqlite::catalogFilePath(folder).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return {QStringLiteral("cannot open ") + folder};
     }
@@ -26,7 +26,8 @@ inline QStringList dumpDatabase(const QString& folder) {
     auto rows = [&](const QString& sql, auto&& each) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            lines << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)) + QStringLiteral(" in ") + sql;
+            lines << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)) +
+                         QStringLiteral(" in ") + sql;
             return;
         }
         while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -37,8 +38,11 @@ inline QStringList dumpDatabase(const QString& folder) {
     schemas << sqlite::erpSchemaNames();
     for (const QString& schema : schemas) {
         QStringList tables;
-        rows(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' ORDER BY name").arg(schema),
-             [&](sqlite3_stmt* stmt) { tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))); });
+        rows(QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'table' ORDER BY name")
+                 .arg(schema),
+             [&](sqlite3_stmt* stmt) {
+                 tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+             });
         for (const QString& table : tables) {
             const QString name = schema + QLatin1Char('.') + table;
             const qsizetype first = lines.size();
@@ -53,11 +57,13 @@ inline QStringList dumpDatabase(const QString& folder) {
                     case SQLITE_BLOB: {
                         const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                                sqlite3_column_bytes(stmt, column));
-                        line += QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+                        line += QString::fromLatin1(
+                            QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
                         break;
                     }
                     default:
-                        line += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+                        line += QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
                     }
                 }
                 lines << line;
