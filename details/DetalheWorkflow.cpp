@@ -293,7 +293,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
                 Q_ItensOcorencias.post();
             }
         }
-        CarregaItensOcorrencias();
+        // The items are read again once the occurrence row is written: nothing reads them before.
         editRow(row);
         row.fieldByName(kSituacao).setValue(QStringLiteral("P"));
         row.fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).clear();
