@@ -48,6 +48,9 @@ struct GridColumn {
     QColor headerColor;    // invalid: the header's usual look
     QString buttonHint;    // tooltip of a button editor's search button
     int popupWidth = 0;    // width of a memo's pop-up; 0: as wide as the cell
+    // Text the field cannot take (a word typed in a number) goes to GridView::editTextRefused
+    // for the form to judge, instead of the error dialog.
+    bool refusedTextToForm = false;
 
     GridColumn& minimum(int pixels) {
         minWidth = pixels;
@@ -107,6 +110,10 @@ struct GridColumn {
         popupWidth = pixels;
         return *this;
     }
+    GridColumn& refusedTextGoesToForm() {
+        refusedTextToForm = true;
+        return *this;
+    }
 };
 
 struct GridBand {
@@ -125,6 +132,7 @@ struct GridOptions {
     bool headerVisible = true;
     bool autoWidth = false;   // columns stretched to the grid's width
     bool autoColumns = false; // one column per field of the dataset, rebuilt at every open
+    bool exportable = true;   // "Exportar para Excel..." in the context menu and on Ctrl+E
 };
 
 // What the custom-draw hook receives for each data cell. The hook may change the colours

@@ -33,6 +33,7 @@ GridView::GridView(QWidget* parent)
             [this](int column, bool visible) { setColumnVisible(column, visible); });
     connect(tree_, &QTreeView::expanded, this, &GridView::onExpanded);
     connect(tree_, &QTreeView::collapsed, this, &GridView::onCollapsed);
+    buildExportAction();
     configChanged(ConfigChange::Columns);
 }
 

@@ -9,8 +9,10 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
+class QAction;
 class QHeaderView;
 class QTreeView;
 
@@ -131,6 +133,10 @@ public:
     GridView* childView(int record) const; // the expanded row's view
     GridView* masterView() const { return master_; }
 
+    // Writes the rows shown to a spreadsheet the user picks (GridExport.h); what the context
+    // menu and Ctrl+E run.
+    void exportToSpreadsheet();
+
     QTreeView* treeView() const;
     QWidget* viewport() const;
     QHeaderView* header() const;
@@ -139,9 +145,13 @@ public:
 signals:
     void dblClick();
     void titleClicked(int column);
-    void buttonClicked(int column);    // the search button of a button editor
-    void editValueChanged(int column); // an edit of the cell ended with a new value
+    void buttonClicked(int column);                        // the search button of a button editor
+    void editValueChanged(int column);                     // an edit of the cell ended with a new value
+    void editTextRefused(int column, const QString& text); // see GridColumn::refusedTextToForm
     void focusedRecordChanged(int record);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class GridDelegate;
@@ -194,6 +204,9 @@ private:
     void becomeChildView(GridView* master, const std::vector<int>& records);
     int detailRowHeight(int masterRow) const;
 
+    // Export (GridViewExport.cpp).
+    void buildExportAction();
+
     GridConfig config_;
     QPointer<dataset::DataSource> source_;
     GridModel* model_;
@@ -211,9 +224,11 @@ private:
 
     QPointer<QWidget> editor_;
     std::vector<int> pendingChanges_;
+    std::vector<std::pair<int, QString>> pendingRefusals_; // column, text the field refused
     std::exception_ptr pendingError_;
     bool flushQueued_ = false;
     bool hookFailed_ = false; // a failing custom draw is reported once per load
+    QAction* exportAction_ = nullptr;
 
     std::unique_ptr<GridDetailLevel> detail_;
     std::map<int, QPointer<GridView>> childViews_;

@@ -59,8 +59,8 @@ TEST_F(OracleDialect, OnlyTheRegisteredOracleFunctionsAndTheStoredUnitsAreCallab
     // The helpers that rewritten statements call are not Oracle's.
     EXPECT_TRUE(refusal("select ora_concat('a', 'b') x from dual")
                     .startsWith("A função ORA_CONCAT não é uma função Oracle"));
-    EXPECT_TRUE(refusal("select coalesce(null, 1) x from dual")
-                    .startsWith("A função COALESCE não é uma função Oracle"));
+    EXPECT_TRUE(refusal("select unlikely(1) x from dual")
+                    .startsWith("A função UNLIKELY não é uma função Oracle"));
     EXPECT_TRUE(refusal("select VELDO.PKG_VELDO.NAO_EXISTE(1) x from dual").contains("ORA-06550"));
 }
 

@@ -60,8 +60,8 @@ TEST(OracleGrammar, RefusesWhatOnlySqliteAcceptsNamingTheOracleForm) {
         {"SELECT date(a) FROM t", "DATE não existe no Oracle: use TRUNC ou TO_DATE"},
         {"SELECT julianday(a) - julianday(b) FROM t", "JULIANDAY não existe no Oracle"},
         {"SELECT printf('%02d', a) FROM t", "PRINTF não existe no Oracle: use TO_CHAR e ||"},
-        {"SELECT coalesce(a, b) FROM t",
-         "A função COALESCE não é uma função Oracle do banco embutido: use as funções "
+        {"SELECT unlikely(a) FROM t",
+         "A função UNLIKELY não é uma função Oracle do banco embutido: use as funções "
          "Oracle que ele registra (NVL, DECODE, TO_CHAR, SUBSTR, ...) ou uma unidade "
          "armazenada (linha 1, coluna 8)"},
         {"SELECT ora_concat(a, b) FROM t", "A função ORA_CONCAT não é uma função Oracle do banco embutido"},

@@ -8,6 +8,8 @@
 #include "dataset/Connection.h"
 #include "dataset/Engine.h"
 #include "dataset/Errors.h"
+#include "details/ComparisonStatements.h"
+#include "details/DetailsStatements.h"
 #include "details/OccurrenceItemStatements.h"
 #include "details/WorkflowStatements.h"
 #include "search/SearchSql.h"
@@ -84,12 +86,20 @@ Statements searchStatements() {
     return all;
 }
 
-// The occurrence items: the items, one item read back, and the type by search and by code for
+Statements detailsStatements() {
+    using namespace details;
+    return {{"details: Q_ItensOC", text(itensOCSql())},
+            {"details: Q_ItensEntrada", text(itensEntradaSql())},
+            {"details: Q_Historico", text(historicoSql())},
+            {"details: Q_ItensOcorencias", text(itensOcorrenciasSql())},
+            {"details: Q_Divergencia_Nota_X_OC", text(divergenciaNotaXOcSql())}};
+}
+
+// The occurrence items: one item read back, and the type by search and by code for
 // a kind that tries to end its literal.
 Statements occurrenceItemStatements() {
     const QString kind = QStringLiteral("N' or 1 = 1 --");
-    return {{"details: itensOcorrenciasSql", text(details::itensOcorrenciasSql())},
-            {"details: itemOcorrenciaFetchRowSql", text(details::itemOcorrenciaFetchRowSql())},
+    return {{"details: itemOcorrenciaFetchRowSql", text(details::itemOcorrenciaFetchRowSql())},
             {"details: tiposOcorrenciaPesquisaSql", details::tiposOcorrenciaPesquisaSql(kind)},
             {"details: tipoOcorrenciaPorCodigoSql", text(details::tipoOcorrenciaPorCodigoSql(kind))}};
 }
@@ -104,9 +114,9 @@ Statements workflowStatements() {
 }
 
 // Where the product's statements live. A form that adds statements adds its source here.
-const std::vector<Statements (*)()> kSources{consoleStatements, sharedQueries, connectionPreparation,
-                                             storedUnitCalls, searchStatements, occurrenceItemStatements,
-                                             workflowStatements};
+const std::vector<Statements (*)()> kSources{
+    consoleStatements, sharedQueries,     connectionPreparation,    storedUnitCalls,
+    searchStatements,  detailsStatements, occurrenceItemStatements, workflowStatements};
 
 } // namespace
 

@@ -1,0 +1,62 @@
+#include "ui/PendingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace erp::ui {
+
+namespace {
+
+[[noreturn]] void fail(const QString& path, const QString& reason) {
+    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(path), reason)
+                                 .toStdString());
+}
+
+std::filesystem::path nativePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+} // namespace
+
+PendingFile::PendingFile(QString destination) : destination_(std::move(destination)) {
+    const QFileInfo target(destination_);
+    // Hidden and in the same folder, so that the final rename never crosses file systems.
+    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                            QStringLiteral(".XXXXXX"));
+    if (!reserved.open())
+        fail(destination_, reserved.errorString());
+    reserved.setAutoRemove(false);
+    temporary_ = reserved.fileName();
+}
+
+PendingFile::~PendingFile() {
+    if (!committed_)
+        QFile::remove(temporary_);
+}
+
+void PendingFile::commit() {
+    // A temporary file is private to its owner; the export is an ordinary file of the user's.
+    const QFileInfo old(destination_);
+    const QFileDevice::Permissions permissions =
+        old.exists() ? old.permissions()
+                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                           QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(temporary_, permissions);
+    std::error_code error;
+    std::filesystem::rename(nativePath(temporary_), nativePath(destination_), error);
+    if (error)
+        fail(destination_, QString::fromLocal8Bit(error.message()));
+    committed_ = true;
+}
+
+} // namespace erp::ui
