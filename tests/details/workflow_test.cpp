@@ -404,3 +404,38 @@ TEST_F(WorkflowTest, TheWorkflowsStatementsReadByIndex) {
         erp::test::fullScans(connection, situacaoOcorrenciaSql(), {{"id_nota_entrada_ocorrencia", 1.0}}),
         QStringList());
 }
+
+// The reload after the commit fails: the error is shown, the resolution stays stored, and the
+// form stays in undo mode, so that the next click cannot resolve a second time.
+TEST_F(WorkflowTest, AFailureAfterTheCommitLeavesTheFormInUndoMode) {
+    items({"NO"});
+    load();
+    choose({3});
+    sqlite3* raw = dynamic_cast<sqlite::SqliteEngine&>(connection.engine()).handle();
+    connection.beforeWrite = [&](const QString& statement) {
+        if (statement != QLatin1String("COMMIT"))
+            return;
+        // The invoice's items go away with the resolution, so that the reload fails.
+        ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE VELDO_MAT.ITEM_ENTRADA RENAME TO ITEM_ENTRADA_FORA", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(raw);
+    };
+    script->expectConfirm(kResolveQuestion, true);
+    script->expectError();
+    click();
+    connection.beforeWrite = nullptr;
+    EXPECT_EQ(occurrenceSituation(), "R");
+    EXPECT_EQ(item(kFirstItem, "situacao"), "A");
+    EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+    EXPECT_FALSE(connection.inTransaction());
+
+    // The next click is the undo.
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE VELDO_MAT.ITEM_ENTRADA_FORA RENAME TO ITEM_ENTRADA", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    script->expectConfirm(kResolvedUndoQuestion, true);
+    click();
+    EXPECT_EQ(occurrenceSituation(), "P");
+    EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+}
