@@ -274,6 +274,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildToolBar() {
     layout->addWidget(bevel);
 
     connect(btnSair, &QToolButton::clicked, this, ui::guarded([this] { btnSairClick(); }));
+    connect(btnFechar, &QToolButton::clicked, this, ui::guarded([this] { btnFecharClick(); }));
     return Panel_ToolBar;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "connection/StoredUnitCalls.h"
 #include "dataset/DataSource.h"
 #include "dataset/MemTable.h"
 #include "dataset/Query.h"
@@ -30,6 +31,7 @@ struct CellDrawInfo;
 namespace erp::details {
 
 class CellToolTips;
+struct OccurrenceSnapshot;
 
 // The details of one divergence occurrence: the purchase orders the invoice settles beside the
 // invoice, their items side by side with every divergent value highlighted, and the lower tabs
@@ -132,6 +134,13 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
+    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its
+    // resolution (DetalheWorkflow.cpp).
+    void btnFecharClick();
+    // One line of the invoice's history, with the occurrence's keys.
+    void InsereLogOcorrencia(const QString& texto);
+    // The report of every item, archived once a resolution is committed.
+    void ArquivaRelatorios();
 
     // Conference.
     void PageControl1Change();
@@ -208,6 +217,24 @@ private:
     // Whether some item of memItensOcorencias matches.
     bool anyItem(const std::function<bool(int record)>& matches) const;
     double itemNumber(int record, const QString& field) const;
+
+    // Resolve and undo (DetalheWorkflow.cpp).
+    struct UserChoices;
+    void resolveOccurrence();
+    void resolveItem();
+    void applyItemAction();
+    bool entregaParcial() const;
+    void closeOccurrenceRow(bool aprovacao);
+    void undoResolution();
+    std::vector<connection::CallArgument> occurrenceArgument() const;
+    std::vector<connection::CallArgument> orderArguments(const QString& call) const;
+    void runOnInvoice(const QStringList& statement);
+    OccurrenceSnapshot loadedSnapshot() const;
+    void requireUnchanged(const OccurrenceSnapshot& loaded);
+    UserChoices userChoices() const;
+    void realignWithDatabase(const UserChoices* choices);
+    void restoreChoices(const UserChoices& choices);
+    void showMode(bool resolve);
 
     // Loading (DetalheLoading.cpp).
     // Closes the query, gives it the current row's key of the same name and opens it.

@@ -10,6 +10,15 @@ namespace erp::sqlite {
 using dataset::DatabaseError;
 using dataset::FieldType;
 
+QString engineErrorMessage(sqlite3* db) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY)
+        return QStringLiteral("O banco de dados está sendo gravado por outro usuário e não foi liberado a tempo. "
+                              "Nada foi gravado; tente novamente. (%1)")
+            .arg(message);
+    return message;
+}
+
 void SqliteHandle::finalizeAll() {
     const auto statements = live;
     for (SqliteStatement* statement : statements)
@@ -21,7 +30,7 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QSt
     : handle_(std::move(handle)), command_(command) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(handle_->db, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_->db));
+        const QString message = engineErrorMessage(handle_->db);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         throw DatabaseError(message);
@@ -60,7 +69,7 @@ sqlite3_stmt* SqliteStatement::stmt() const {
 }
 
 void SqliteStatement::fail() const {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_->db));
+    const QString message = engineErrorMessage(handle_->db);
     sqlite3_reset(stmt_);
     throw DatabaseError(message);
 }

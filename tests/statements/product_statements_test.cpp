@@ -11,6 +11,7 @@
 #include "details/ComparisonStatements.h"
 #include "details/DetailsStatements.h"
 #include "details/OccurrenceItemStatements.h"
+#include "details/WorkflowStatements.h"
 #include "search/SearchSql.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -103,10 +104,19 @@ Statements occurrenceItemStatements() {
             {"details: tipoOcorrenciaPorCodigoSql", text(details::tipoOcorrenciaPorCodigoSql(kind))}};
 }
 
+// The resolve and the undo: the invoice's two situations, the partial-delivery check and the
+// situations read again inside the run.
+Statements workflowStatements() {
+    return {{"details: notaAnalisadaSql", text(details::notaAnalisadaSql())},
+            {"details: notaAguardandoAnaliseSql", text(details::notaAguardandoAnaliseSql())},
+            {"details: entregaParcialSql", text(details::entregaParcialSql())},
+            {"details: situacaoOcorrenciaSql", text(details::situacaoOcorrenciaSql())}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
-const std::vector<Statements (*)()> kSources{consoleStatements,       sharedQueries,    connectionPreparation,
-                                             storedUnitCalls,         searchStatements, detailsStatements,
-                                             occurrenceItemStatements};
+const std::vector<Statements (*)()> kSources{
+    consoleStatements, sharedQueries,     connectionPreparation,    storedUnitCalls,
+    searchStatements,  detailsStatements, occurrenceItemStatements, workflowStatements};
 
 } // namespace
 
