@@ -181,6 +181,7 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     DS_ItensOcorencias->setDataset(&Q_ItensOcorencias);
     imgBotaoFechar = {resolveGlyph(), undoGlyph()};
     buildForm();
+    configuraRelatorio();
 }
 
 TF_RConsoleDivergenciasComprasDetalhe::~TF_RConsoleDivergenciasComprasDetalhe() {

@@ -3,6 +3,7 @@
 #include "dataset/DataSource.h"
 #include "dataset/Query.h"
 #include "details/DivergenceComparison.h"
+#include "report/ReportModel.h"
 #include "ui/FormBase.h"
 
 #include <QPixmap>
@@ -118,6 +119,18 @@ public:
     // Why a cell is highlighted, in words; empty for a cell that agrees.
     QString explicacaoCelula(ItemSide side, int record, int column) const;
 
+    // Report and archive (DetalheReport.cpp).
+    // The one-item divergence report over the form's datasets and the console's current row.
+    report::Report ppRelatorio;
+    // Puts the company logo into the report's image the first time the form prints.
+    void ppTitleBand1BeforePrint();
+    // The user's temporary folder ending with a separator; empty when the system cannot tell.
+    static QString GetPastaTemporaria();
+    // Prints the report of occurrence item `idItem` to its file in the temporary folder and
+    // stores the file's bytes in the item's row; the file's path. Errors reach the caller, and
+    // the occurrence items are shown unfiltered again on every path.
+    QString ArquivaRelatorioItem(double idItem);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -134,6 +147,7 @@ private:
     QWidget* buildLowerArea();
     void buildItemGrids();
     void buildHistoryGrid();
+    void configuraRelatorio();
 
     // Loading (DetalheLoading.cpp).
     // Closes the query, gives it the current row's key of the same name and opens it.

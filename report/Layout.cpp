@@ -19,6 +19,17 @@ QString fieldText(const dataset::Dataset* data, int record, const Element& eleme
     return dataset::valueToText(value);
 }
 
+// A value wider than its box loses what stands beyond the box's edge: its end when it is aligned
+// to the left, its beginning when aligned to the right.
+QString cutToBox(const Element& element, const QString& text) {
+    if (!(element.alignment & Qt::AlignRight))
+        return cutToWidth(element.font, text, element.box.width());
+    qsizetype keep = text.size();
+    while (keep > 0 && textWidthMm(element.font, text.right(keep)) > element.box.width())
+        --keep;
+    return text.right(keep);
+}
+
 class Placer {
 public:
     explicit Placer(Document& document) : document_(document) {}
@@ -44,11 +55,13 @@ private:
         placed.penPoints = element.penPoints;
         switch (element.kind) {
         case ElementKind::Label:
-            placed.text = cutToWidth(element.font, element.text, element.box.width());
+            // A fixed text was sized to its box when the report was designed; a font whose
+            // widths differ a little must not lose its last letter, so it prints whole.
+            placed.text = element.text;
             break;
         case ElementKind::Field:
             placed.kind = ElementKind::Label;
-            placed.text = cutToWidth(element.font, fieldText(data, record, element), element.box.width());
+            placed.text = cutToBox(element, fieldText(data, record, element));
             break;
         case ElementKind::Memo:
             placeMemo(placed, fieldText(data, record, element));

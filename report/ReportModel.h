@@ -26,8 +26,8 @@ struct Font {
 };
 
 enum class ElementKind {
-    Label,     // a fixed text
-    Field,     // one value of the band's dataset, through its display format
+    Label,     // a fixed text, printed whole (its box was sized to it)
+    Field,     // one value of the band's dataset, through its display format, cut at the box's edge
     Memo,      // a field's text wrapped at word boundaries, what does not fit is not printed
     Image,     // a picture stretched to the box
     Line,      // a horizontal line at the box's top, as wide as the box

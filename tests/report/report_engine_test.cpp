@@ -200,6 +200,15 @@ TEST(ReportText, TextLongerThanItsBoxIsCutAtTheEdge) {
     const double width = textWidthMm(font, QStringLiteral("Fornecedor de mat")) + 0.01;
     EXPECT_EQ(cutToWidth(font, text, width), QStringLiteral("Fornecedor de mat"));
     EXPECT_EQ(cutToWidth(font, text, 500), text);
+    // A right-aligned value keeps its end: the box's left edge cuts it.
+    Rows header;
+    header.add(1);
+    Rows left;
+    left.add(1, 0, 1234567.25);
+    Rows none;
+    Report report = twoLists(&header.table, &left.table, &none.table);
+    report.subReports[0].row.elements[2].box.setWidth(textWidthMm(report.subReports[0].row.elements[2].font, QStringLiteral("67,25")) + 0.01);
+    EXPECT_TRUE(texts(dumpPage(layOut(report), 1)).contains(QStringLiteral("67,25")));
     // 9 pt Arial: an "M" is 0.833 em wide.
     EXPECT_NEAR(textWidthMm(font, QStringLiteral("M")), 0.833 * 9 * 25.4 / 72, 0.01);
 }
