@@ -14,6 +14,7 @@ const QColor kHeadingGrey(0xE0, 0xE0, 0xE0);  // 14737632
 const QColor kPaymentTerm(0xFF, 0xC6, 0xC6); // 13027071
 constexpr double kLinePoints = 0.75;
 constexpr double kBoxPoints = 0.75;
+constexpr double kCellPadding = 0.1; // between a caption and its cell's border
 
 Element text(double left, double top, double width, double height, const QString& caption, double points,
              bool bold, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -220,9 +221,9 @@ std::vector<Column> columns(const QString& materialField) {
     };
 }
 
-// The item list: a row of captions in bordered cells, then a line per dataset row. Captions
-// stand over their values: the material's from where its value starts, the others ending where
-// their values end.
+// The item list: a row of captions in bordered cells, then a line per dataset row. Each caption
+// stands inside its cell, a hair from the border: the material's from where its value starts,
+// the others against the cell's right border.
 void itemList(report::SubReport& sub, const dataset::Dataset* items, const QString& materialField) {
     constexpr double points = 7;
     sub.listTop = 2.117;
@@ -232,9 +233,12 @@ void itemList(report::SubReport& sub, const dataset::Dataset* items, const QStri
     for (const Column& c : columns(materialField)) {
         sub.listTitle.elements.push_back(rectangle(c.cellLeft, 4.184, c.cellWidth, 4.498, std::nullopt, kBoxPoints));
         const Qt::Alignment alignment = c.leftAligned ? Qt::AlignLeft : Qt::AlignRight;
-        const double width = c.valueEnd - c.valueLeft;
-        sub.listTitle.elements.push_back(text(c.valueLeft, 4.978, width, 3.0, c.caption, points, true, alignment));
-        sub.row.elements.push_back(field(c.valueLeft, 0, width, sub.row.height, c.field, points, c.format, alignment));
+        const double captionLeft = c.leftAligned ? c.valueLeft : c.cellLeft + kCellPadding;
+        const double captionEnd = c.cellLeft + c.cellWidth - kCellPadding;
+        sub.listTitle.elements.push_back(
+            text(captionLeft, 4.978, captionEnd - captionLeft, 3.0, c.caption, points, true, alignment));
+        sub.row.elements.push_back(field(c.valueLeft, 0, c.valueEnd - c.valueLeft, sub.row.height, c.field, points,
+                                         c.format, alignment));
     }
 }
 

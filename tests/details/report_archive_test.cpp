@@ -56,10 +56,10 @@ TEST_F(ReportTest, WordsStandWhereTheLayoutPutsThem) {
         {QStringLiteral("Entrada:"), true, kInvoiceLeft + 24.342, kBlockTop + 21.431},
         {QStringLiteral("Recepção"), false, kInvoiceLeft + 92.341, kBlockTop + 20.11},
         {QStringLiteral("Criação"), false, kInvoiceLeft + 92.345, kBlockTop + 7.408},
-        // Item list captions, over both lists.
+        // Item list captions, in their cells (right-aligned ones a hair from the right border).
         {QStringLiteral("Material"), false, kOrderLeft + 9.79, kCaptionsTop},
-        {QStringLiteral("Total"), true, kOrderLeft + 132.028, kCaptionsTop},
-        {QStringLiteral("Qtde."), true, kInvoiceLeft + 62.177, kCaptionsTop},
+        {QStringLiteral("Total"), true, kOrderLeft + 121.444 + 12.177 - 0.1, kCaptionsTop},
+        {QStringLiteral("Qtde."), true, kInvoiceLeft + 53.975 + 9.254 - 0.1, kCaptionsTop},
     };
     for (const Expected& e : expected) {
         const erp::test::PdfWord* found = nullptr;
