@@ -1,12 +1,21 @@
 #include "connection/SettingsText.h"
 
-#include <QRegularExpression>
-
 namespace erp::connection {
 
+// Split by hand: a pattern match refuses text that is not valid UTF-16 (an unpaired
+// surrogate), and the host's text is taken as it comes.
 SettingsText::SettingsText(const QString& text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    lines_ = text.split(lineBreak);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines_.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines_.append(text.mid(start));
 }
 
 QString SettingsText::value(const QString& name) const {

@@ -109,8 +109,10 @@ void Connection::startTransaction() {
 }
 
 void Connection::commit() {
-    if (inTransaction())
-        engine().commit();
+    if (!inTransaction())
+        throw DatabaseError(QStringLiteral("Não há transação aberta na conexão '%1' para gravar.").arg(name_));
+    noteWrite(QStringLiteral("COMMIT"));
+    engine().commit();
 }
 
 void Connection::rollback() {

@@ -46,8 +46,19 @@ public:
 
     bool inTransaction() const;
     void startTransaction();
+    // Writes the open transaction; with none open it is an error, never a silent success.
     void commit();
     void rollback();
+
+    // Called before every write the connection runs (a statement run without result rows, a
+    // row written back, a commit) with the statement's text. Throwing from it fails that write
+    // as a refusal of the database would, before anything of it is done: a seam for testing
+    // that every write of a unit of work can fail without leaving a trace.
+    std::function<void(const QString& statement)> beforeWrite;
+    void noteWrite(const QString& statement) {
+        if (beforeWrite)
+            beforeWrite(statement);
+    }
 
     Engine& engine() const; // DatabaseError when closed
 

@@ -135,6 +135,7 @@ qint64 Query::execSQL() {
         close();
     Statement& statement = prepared(sqlText(), statement_, statementSql_, statementGeneration_);
     bindParams(statement);
+    connection_.noteWrite(sqlText());
     statement.execute();
     while (statement.next()) {
     }
@@ -193,6 +194,7 @@ void Query::applyChange(const std::vector<QVariant>& original, const std::vector
     auto statement = connection_.engine().prepare(sql);
     for (const Param& value : values)
         statement->bind(value.name, value.value, value.type);
+    connection_.noteWrite(sql);
     statement->execute();
     while (statement->next()) {
     }

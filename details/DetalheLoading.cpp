@@ -17,7 +17,6 @@ namespace erp::details {
 namespace {
 
 const QString kSequencialNotaEntrada = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
-const QString kIdOcorrencia = QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA");
 const QString kCodigoMaterial = QStringLiteral("CODIGO_MATERIAL");
 
 const QColor kResolvedColor = ui::colorFromBgr(16711680); // #0000FF
@@ -83,7 +82,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     grd_ItensEntrada->viewport()->update();
 
     // The occurrence's items, which decide the resolve button's mode.
-    reopen(Q_ItensOcorencias, kIdOcorrencia);
+    CarregaItensOcorrencias();
 
     // Back to the first tabs, without the tab-change handlers: the conference and the
     // history keep what they last read until the user changes tab.
@@ -98,8 +97,11 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     const QString situacao = console_.MainTable.fieldByName(QStringLiteral("SITUACAO")).asString();
     DBTextSituacao->setTextColor(situacao == QLatin1String("R") ? kResolvedColor : kOpenColor);
 
-    // Only a pending occurrence with an item still to approve can be resolved.
-    setResolveMode(situacao == QLatin1String("P") && !TodosItensAprovados());
+    // Only a pending occurrence with an item still to approve can be resolved, and only then
+    // are its items classified.
+    const bool resolve = situacao == QLatin1String("P") && !TodosItensAprovados();
+    setResolveMode(resolve);
+    grd_ItensOcorrencias->setEditing(resolve);
 
     DestacaDivergenciaCabecalho();
 }
@@ -110,17 +112,6 @@ void TF_RConsoleDivergenciasComprasDetalhe::setResolveMode(bool resolve) {
     btnFechar->setText(resolve ? QStringLiteral("&Resolver") : QStringLiteral("&Desfazer Resolução"));
     btnFechar->setToolTip(resolve ? QStringLiteral("Resolver as Divergências, Gera as Ocorrências e Libera para Aprovação.")
                                   : QStringLiteral("Desfaz a resolução das Divergências"));
-}
-
-bool TF_RConsoleDivergenciasComprasDetalhe::TodosItensAprovados() const {
-    if (!Q_ItensOcorencias.isActive())
-        return true;
-    const int situacao = Q_ItensOcorencias.fieldByName(QStringLiteral("SITUACAO")).index();
-    for (int record = 0; record < Q_ItensOcorencias.recordCount(); ++record) {
-        if (Q_ItensOcorencias.valueAt(record, situacao).toString() != QLatin1String("A"))
-            return false;
-    }
-    return true;
 }
 
 // The order grid follows the invoice grid to the first order item of the same material; with

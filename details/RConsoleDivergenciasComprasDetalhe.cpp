@@ -179,6 +179,7 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     DS_ItensEntrada->setDataset(&Q_ItensEntrada);
     DS_Historico->setDataset(&Q_Historico);
     DS_ItensOcorencias->setDataset(&Q_ItensOcorencias);
+    configureOccurrenceItems();
     imgBotaoFechar = {resolveGlyph(), undoGlyph()};
     buildForm();
     configuraRelatorio();
@@ -189,7 +190,8 @@ TF_RConsoleDivergenciasComprasDetalhe::~TF_RConsoleDivergenciasComprasDetalhe() 
         F_RConsoleDivergenciasComprasDetalhe = nullptr;
     // The grids listen to the data sources, which outlive the datasets as children of the
     // form: they let go of the datasets before the datasets go.
-    for (dataset::DataSource* source : {DS_ItensOC, DS_ItensEntrada, DS_Historico, DS_ItensOcorencias})
+    for (dataset::DataSource* source :
+         {DS_ItensOC, DS_ItensEntrada, DS_Historico, DS_ItensOcorencias, DS_memItensOcorencias})
         source->setDataset(nullptr);
 }
 
@@ -269,6 +271,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildToolBar() {
     layout->addWidget(bevel);
 
     connect(btnSair, &QToolButton::clicked, this, ui::guarded([this] { btnSairClick(); }));
+    connect(btnFechar, &QToolButton::clicked, this, ui::guarded([this] { btnFecharClick(); }));
     return Panel_ToolBar;
 }
 
@@ -465,6 +468,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildLowerArea() {
     pgItensOcorrencias->tabBar()->setFont(bold);
     tsItensOcorrencia = new QWidget(pgItensOcorrencias);
     tsItensOcorrencia->setObjectName(QStringLiteral("tsItensOcorrencia"));
+    buildOccurrenceItemsTab();
     pgItensOcorrencias->addTab(tsItensOcorrencia, QStringLiteral("Detalhes das Divergências"));
     tsHistorico = new QWidget(pgItensOcorrencias);
     tsHistorico->setObjectName(QStringLiteral("tsHistorico"));

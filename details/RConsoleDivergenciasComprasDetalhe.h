@@ -1,6 +1,8 @@
 #pragma once
 
+#include "connection/StoredUnitCalls.h"
 #include "dataset/DataSource.h"
+#include "dataset/MemTable.h"
 #include "dataset/Query.h"
 #include "details/DivergenceComparison.h"
 #include "report/ReportModel.h"
@@ -8,6 +10,7 @@
 
 #include <QPixmap>
 #include <array>
+#include <functional>
 
 class QSplitter;
 class QTabWidget;
@@ -27,6 +30,7 @@ struct CellDrawInfo;
 namespace erp::details {
 
 class CellToolTips;
+struct OccurrenceSnapshot;
 
 // The details of one divergence occurrence: the purchase orders the invoice settles beside the
 // invoice, their items side by side with every divergent value highlighted, and the lower tabs
@@ -54,10 +58,14 @@ public:
     dataset::Query Q_ItensEntrada;
     dataset::Query Q_Historico;
     dataset::Query Q_ItensOcorencias;
+    // The occurrence items as the user classifies them; nothing posted here reaches the
+    // database until the resolve copies it into Q_ItensOcorencias.
+    dataset::MemTable memItensOcorencias{memItensOcorenciasFields()};
     dataset::DataSource* DS_ItensOC;
     dataset::DataSource* DS_ItensEntrada;
     dataset::DataSource* DS_Historico;
     dataset::DataSource* DS_ItensOcorencias;
+    dataset::DataSource* DS_memItensOcorencias = nullptr;
     // What the database says about each item and header value, read once per load.
     DivergenceComparison comparacao;
 
@@ -95,6 +103,9 @@ public:
     QWidget* pnlClient = nullptr;
     QTabWidget* pgItensOcorrencias = nullptr;
     QWidget* tsItensOcorrencia = nullptr; // the occurrence items to classify
+    ui::GridView* grd_ItensOcorrencias = nullptr;
+    QToolButton* btnPostOcorrencia = nullptr;
+    QToolButton* btnCancelOcorrencia = nullptr;
     QWidget* tsHistorico = nullptr;
     ui::GridView* grd_ConsultaLog = nullptr;
 
@@ -104,10 +115,40 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
+    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its
+    // resolution (DetalheWorkflow.cpp).
+    void btnFecharClick();
+    // One line of the invoice's history, with the occurrence's keys.
+    void InsereLogOcorrencia(const QString& texto);
+    // The report of every item, archived once a resolution is committed.
+    void ArquivaRelatorios();
 
-    // Occurrence items: true when no item of Q_ItensOcorencias is other than approved ("A"),
-    // so also for an occurrence without items.
+    // Occurrence items (DetalheOccurrenceItems.cpp).
+    // Reopens Q_ItensOcorencias for the console's current row and copies it into
+    // memItensOcorencias, which discards every choice not yet resolved.
+    void CarregaItensOcorrencias();
+    // True when no stored item (Q_ItensOcorencias) is other than approved ("A"), so also for an
+    // occurrence without items.
     bool TodosItensAprovados() const;
+    // The next three read the user's choices (memItensOcorencias, the row being edited
+    // included), every item whatever the grid shows. Empty or non-numeric values count as 0.
+    // True when some item's type needs an approver.
+    bool ExisteItemNecessitaAprovacao() const;
+    // True when every item has a type (a code 0 is none).
+    bool TodosItensComOcorrencia() const;
+    // True when no item whose type needs a justification has one made only of blanks.
+    bool JustificativasPreenchidas() const;
+    void view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick();
+    void view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged();
+    void memItensOcorenciasBeforePost();
+    void memItensOcorenciasAfterScroll();
+    void DS_memItensOcorenciasStateChange();
+    // Posts the row being edited (the justification rule may refuse it: SilentAbort).
+    void btnPostOcorrenciaClick();
+    void btnCancelOcorrenciaClick();
+    // Writes the posted item row at once (a refused or zero-row write raises and stays pending)
+    // and reads it back.
+    void Q_ItensOcorenciasAfterPost();
 
     // Highlighting.
     void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
@@ -148,6 +189,33 @@ private:
     void buildItemGrids();
     void buildHistoryGrid();
     void configuraRelatorio();
+
+    // Occurrence items (DetalheOccurrenceItems.cpp).
+    static std::vector<dataset::FieldDef> memItensOcorenciasFields();
+    void configureOccurrenceItems();
+    void buildOccurrenceItemsTab();
+    void setJustificativaEditable(bool editable);
+    // Whether some item of memItensOcorencias matches.
+    bool anyItem(const std::function<bool(int record)>& matches) const;
+    double itemNumber(int record, const QString& field) const;
+
+    // Resolve and undo (DetalheWorkflow.cpp).
+    struct UserChoices;
+    void resolveOccurrence();
+    void resolveItem();
+    void applyItemAction();
+    bool entregaParcial() const;
+    void closeOccurrenceRow(bool aprovacao);
+    void undoResolution();
+    std::vector<connection::CallArgument> occurrenceArgument() const;
+    std::vector<connection::CallArgument> orderArguments(const QString& call) const;
+    void runOnInvoice(const QStringList& statement);
+    OccurrenceSnapshot loadedSnapshot() const;
+    void requireUnchanged(const OccurrenceSnapshot& loaded);
+    UserChoices userChoices() const;
+    void realignWithDatabase(const UserChoices* choices);
+    void restoreChoices(const UserChoices& choices);
+    void showMode(bool resolve);
 
     // Loading (DetalheLoading.cpp).
     // Closes the query, gives it the current row's key of the same name and opens it.

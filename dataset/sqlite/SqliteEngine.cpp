@@ -65,7 +65,7 @@ bool SqliteEngine::isOpen() const { return handle_ && handle_->db; }
 void SqliteEngine::exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(handle_->db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle_->db));
+        const QString text = engineErrorMessage(handle_->db);
         sqlite3_free(message);
         throw DatabaseError(text);
     }
@@ -186,7 +186,10 @@ std::unique_ptr<dataset::Statement> SqliteEngine::prepare(const QString& sql) {
     }
 }
 
-void SqliteEngine::beginTransaction() { exec("BEGIN"); }
+// The product opens a transaction only to write. Taking the write lock at the start makes a
+// second writer wait (busy timeout) before it reads anything, instead of both reading and the
+// later one failing at its first write.
+void SqliteEngine::beginTransaction() { exec("BEGIN IMMEDIATE"); }
 
 void SqliteEngine::commit() { exec("COMMIT"); }
 

@@ -10,6 +10,15 @@ namespace erp::sqlite {
 using dataset::DatabaseError;
 using dataset::FieldType;
 
+QString engineErrorMessage(sqlite3* db) {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY)
+        return QStringLiteral("O banco de dados está sendo gravado por outro usuário e não foi liberado a tempo. "
+                              "Nada foi gravado; tente novamente. (%1)")
+            .arg(message);
+    return message;
+}
+
 void SqliteHandle::finalizeAll() {
     const auto statements = live;
     for (SqliteStatement* statement : statements)
@@ -21,7 +30,7 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteHandle> handle, const QSt
     : handle_(std::move(handle)), command_(command) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(handle_->db, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_->db));
+        const QString message = engineErrorMessage(handle_->db);
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
         throw DatabaseError(message);
@@ -60,7 +69,7 @@ sqlite3_stmt* SqliteStatement::stmt() const {
 }
 
 void SqliteStatement::fail() const {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_->db));
+    const QString message = engineErrorMessage(handle_->db);
     sqlite3_reset(stmt_);
     throw DatabaseError(message);
 }
@@ -88,8 +97,11 @@ void SqliteStatement::bind(const QString& name, const QVariant& value, FieldType
             const QByteArray bytes = value.toByteArray();
             rc = sqlite3_bind_blob(s, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
         } else if (type == FieldType::String || value.metaType().id() == QMetaType::QString) {
+            // Oracle stores an empty text as NULL; so does the embedded engine.
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            rc = text.isEmpty()
+                     ? sqlite3_bind_null(s, index)
+                     : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (value.metaType().id() == QMetaType::Bool) {
             rc = sqlite3_bind_int(s, index, value.toBool() ? 1 : 0);
         } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
@@ -147,7 +159,9 @@ bool SqliteStatement::next() {
     return false;
 }
 
-int SqliteStatement::columnCount() const { return command_ ? 0 : sqlite3_column_count(stmt()); }
+int SqliteStatement::columnCount() const {
+    return command_ ? 0 : sqlite3_column_count(stmt());
+}
 
 QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt(), column));
@@ -167,7 +181,7 @@ FieldType SqliteStatement::valueType(int column) const {
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
         return dataset::looksLikeStorageDateTime(text, sqlite3_column_bytes(s, column)) ? FieldType::DateTime
-                                                                                         : FieldType::String;
+                                                                                        : FieldType::String;
     }
     case SQLITE_BLOB:
         return FieldType::Blob;
@@ -186,7 +200,8 @@ QVariant SqliteStatement::value(int column, FieldType type) const {
         if (storage == SQLITE_TEXT) {
             // A number kept as text (Oracle converts it implicitly) still reads as a number.
             const auto number = dataset::textToNumber(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column))).replace(u'.', u','));
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)))
+                    .replace(u'.', u','));
             return number ? QVariant(*number) : QVariant();
         }
         return sqlite3_column_double(s, column);

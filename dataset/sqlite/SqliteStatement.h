@@ -13,6 +13,10 @@ namespace erp::sqlite {
 
 class SqliteStatement;
 
+// The engine's message for the last error on `db`. A write that another connection kept
+// locked past the busy timeout says so in the product's words instead of SQLite's.
+QString engineErrorMessage(sqlite3* db);
+
 // The open connection shared by the engine and its statements: closing it finalizes every
 // statement still alive, so nothing dangles once the connection is gone.
 struct SqliteHandle {

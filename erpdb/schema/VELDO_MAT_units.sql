@@ -1,37 +1,37 @@
--- Tables that the stored units of VELDO_MAT keep for themselves (history, before-images).
+-- Tables that the stored units of VELDO_MAT keep for themselves (history, changes to undo).
 
--- Before-images of purchase orders. The first package procedure that changes an order on
--- behalf of an occurrence copies the whole order (header, items, their price adjustments and
--- payment installments) here; DESFAZER_ALTERACOES_OC puts those rows back exactly and drops
--- the copy. One row per occurrence holding an image; SEQUENCIA orders the images of one
--- order, so that an older one is never restored over changes made after it.
-CREATE TABLE OC_IMAGEM_OCORRENCIA (
+-- What each occurrence's resolution changed in its purchase order, so that undoing it
+-- reverses exactly those changes and nothing done to the order since. One row per occurrence
+-- whose resolution has begun on an order (the review of GERA_HISTORICO_ALTERACOES_OC or a
+-- first change); DESFAZER_ALTERACOES_OC drops it with the changes.
+CREATE TABLE OC_RESOLUCAO_OCORRENCIA (
     ID_NOTA_ENTRADA_OCORRENCIA  NUMBER(10)   NOT NULL PRIMARY KEY,
     ANO_ORDEM_COMPRA            NUMBER(10)   NOT NULL,
     NUMERO_ORDEM_COMPRA         NUMBER(10)   NOT NULL,
-    SEQUENCIA                   NUMBER(10)   NOT NULL,
     USUARIO                     VARCHAR2(30),
     DATA                        DATE         NOT NULL
 );
-CREATE INDEX OC_IMAGEM_OCORRENCIA_ORDEM_IX ON OC_IMAGEM_OCORRENCIA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, SEQUENCIA);
+CREATE INDEX OC_RESOLUCAO_OCORRENCIA_OC_IX ON OC_RESOLUCAO_OCORRENCIA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA);
 
--- The copied rows mirror their tables column for column (same declared affinities, so every
--- value comes back exactly as it was), plus the occurrence and the row's original rowid.
-CREATE TABLE OC_IMAGEM_ORDEM_COMPRA AS
-    SELECT CAST(NULL AS NUMBER) AS ID_NOTA_ENTRADA_OCORRENCIA, rowid AS LINHA, * FROM ORDEM_COMPRA WHERE 0;
-CREATE INDEX OC_IMAGEM_ORDEM_COMPRA_IX ON OC_IMAGEM_ORDEM_COMPRA (ID_NOTA_ENTRADA_OCORRENCIA);
-
-CREATE TABLE OC_IMAGEM_ITEM_COMPRA AS
-    SELECT CAST(NULL AS NUMBER) AS ID_NOTA_ENTRADA_OCORRENCIA, rowid AS LINHA, * FROM ITEM_COMPRA WHERE 0;
-CREATE INDEX OC_IMAGEM_ITEM_COMPRA_IX ON OC_IMAGEM_ITEM_COMPRA (ID_NOTA_ENTRADA_OCORRENCIA);
-
-CREATE TABLE OC_IMAGEM_ITEM_COMPRA_REAJUSTE AS
-    SELECT CAST(NULL AS NUMBER) AS ID_NOTA_ENTRADA_OCORRENCIA, rowid AS LINHA, * FROM ITEM_COMPRA_REAJUSTE WHERE 0;
-CREATE INDEX OC_IMAGEM_ITEM_REAJUSTE_IX ON OC_IMAGEM_ITEM_COMPRA_REAJUSTE (ID_NOTA_ENTRADA_OCORRENCIA);
-
-CREATE TABLE OC_IMAGEM_ORDEM_COMPRA_PARCELA AS
-    SELECT CAST(NULL AS NUMBER) AS ID_NOTA_ENTRADA_OCORRENCIA, rowid AS LINHA, * FROM ORDEM_COMPRA_PARCELA WHERE 0;
-CREATE INDEX OC_IMAGEM_PARCELA_IX ON OC_IMAGEM_ORDEM_COMPRA_PARCELA (ID_NOTA_ENTRADA_OCORRENCIA);
+-- The changes themselves, one row per value: a row of the order's tables that a procedure
+-- inserted (OPERACAO 'I', its values in VALOR_NOVO), updated ('U', each changed column with
+-- its value before and after) or deleted ('D', its values in VALOR_ANTERIOR). CHAVE is the
+-- row's key within the order (item, adjustment or installment; NULL for the header) and LINHA
+-- the rowid it had, so a deleted row comes back where it was. SEQUENCIA orders the changes of
+-- one occurrence; the values columns have no declared type so that every value is kept
+-- exactly as it was stored.
+CREATE TABLE OC_RESOLUCAO_ALTERACAO (
+    ID_NOTA_ENTRADA_OCORRENCIA  NUMBER(10)   NOT NULL,
+    SEQUENCIA                   NUMBER(10)   NOT NULL,
+    TABELA                      VARCHAR2(30) NOT NULL,
+    CHAVE                       NUMBER(10),
+    LINHA                       NUMBER(19),
+    OPERACAO                    CHAR(1)      NOT NULL,
+    COLUNA                      VARCHAR2(30) NOT NULL,
+    VALOR_ANTERIOR,
+    VALOR_NOVO
+);
+CREATE INDEX OC_RESOLUCAO_ALTERACAO_IX ON OC_RESOLUCAO_ALTERACAO (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIA);
 
 -- Change history of purchase orders written by the occurrence package: what an occurrence
 -- found different from the invoice, what each procedure changed, and undos.

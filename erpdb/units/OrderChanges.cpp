@@ -1,7 +1,7 @@
 #include "erpdb/units/OrderChanges.h"
 
 #include "erpdb/units/InvoiceMaterials.h"
-#include "erpdb/units/OrderImage.h"
+#include "erpdb/units/OrderChangeLog.h"
 #include "erpdb/units/PaymentTerms.h"
 #include "erpdb/units/PriceIndex.h"
 
@@ -18,17 +18,27 @@ struct OrderItem {
     double material = 0;
     double quantity = 0;
     std::optional<double> unitPrice;
+    double discounts = 0; // all three discounts of the item, as the order's total counts them
+
+    // The unit price at which the item is worth `netUnitPrice` a unit once its own discounts
+    // are taken off: the discounts stay where they are and count once.
+    double unitPriceFor(double netUnitPrice) const {
+        const double perUnit = quantity > 0 ? discounts / quantity : 0;
+        return std::round((netUnitPrice + perUnit) * 10000) / 10000;
+    }
 };
 
 std::vector<OrderItem> orderItems(sqlite3* db, const OrderKey& order) {
-    Statement st(db, QStringLiteral("SELECT ID_ITEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO"
+    Statement st(db, QStringLiteral("SELECT ID_ITEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO,"
+                                    "       COALESCE(DESCONTO_VALOR, 0) + COALESCE(DESCONTO_PROMOCIONAL, 0)"
+                                    "       + COALESCE(DESCONTO_OUTROS, 0)"
                                     "  FROM VELDO_MAT.ITEM_COMPRA"
                                     " WHERE ANO_ORDEM_COMPRA = ?1 AND NUMERO_ORDEM_COMPRA = ?2"
                                     " ORDER BY ID_ITEM_COMPRA"));
     st.bind(1, order.year).bind(2, order.number);
     std::vector<OrderItem> items;
     while (st.next())
-        items.push_back({st.number(0), st.number(1), st.number(2), st.optNumber(3)});
+        items.push_back({st.number(0), st.number(1), st.number(2), st.optNumber(3), st.number(4)});
     return items;
 }
 
@@ -41,8 +51,7 @@ QString priceText(std::optional<double> price) {
 }
 
 // Checks shared by every change: the order may change, the occurrence is about it (and about
-// the invoice, when the caller names one), and the order's state before the occurrence's
-// changes is kept.
+// the invoice, when the caller names one).
 Occurrence prepareChange(CallContext& call, const OrderKey& order, double occurrenceId,
                          std::optional<double> invoice = std::nullopt) {
     requireOpenOrder(call.db, order);
@@ -50,7 +59,6 @@ Occurrence prepareChange(CallContext& call, const OrderKey& order, double occurr
     requireOccurrenceOfOrder(occurrence, order);
     if (invoice)
         requireOccurrenceOfInvoice(occurrence, *invoice);
-    ensureBeforeImage(call, occurrenceId, order);
     return occurrence;
 }
 
@@ -73,13 +81,14 @@ double priceIndexFactor(sqlite3* db, const OrderKey& order, double invoice) {
 void removeItemsMissingFromInvoice(CallContext& call, const OrderKey& order, double occurrenceId,
                                    double invoice) {
     prepareChange(call, order, occurrenceId, invoice);
+    OrderChangeRecorder recorder(call, occurrenceId, order);
 
     const std::vector<InvoiceMaterial> invoiced = invoiceMaterials(call.db, invoice);
     bool changed = false;
     for (const OrderItem& item : orderItems(call.db, order)) {
         if (findMaterial(invoiced, item.material))
             continue;
-        // Adjustments of a removed item would point at nothing; the before-image keeps them.
+        // Adjustments of a removed item would point at nothing; the change log keeps them.
         execute(call.db,
                 QStringLiteral("DELETE FROM VELDO_MAT.ITEM_COMPRA_REAJUSTE WHERE ID_ITEM_COMPRA = ?1"),
                 {item.id});
@@ -95,10 +104,12 @@ void removeItemsMissingFromInvoice(CallContext& call, const OrderKey& order, dou
     }
     if (changed)
         recomputeOrderTotals(call.db, order);
+    recorder.record();
 }
 
 void addItemsOnlyInvoiced(CallContext& call, const OrderKey& order, double occurrenceId, double invoice) {
     prepareChange(call, order, occurrenceId, invoice);
+    OrderChangeRecorder recorder(call, occurrenceId, order);
 
     const std::vector<OrderItem> items = orderItems(call.db, order);
     const double factor = priceIndexFactor(call.db, order, invoice);
@@ -144,10 +155,12 @@ void addItemsOnlyInvoiced(CallContext& call, const OrderKey& order, double occur
     }
     if (changed)
         recomputeOrderTotals(call.db, order);
+    recorder.record();
 }
 
 void correctItems(CallContext& call, const OrderKey& order, Correction correction, double occurrenceId) {
     const Occurrence occurrence = prepareChange(call, order, occurrenceId);
+    OrderChangeRecorder recorder(call, occurrenceId, order);
     const std::vector<InvoiceMaterial> invoiced = invoiceMaterials(call.db, occurrence.invoice);
     const std::vector<OrderItem> items = orderItems(call.db, order);
     const QString occurrenceText = numberText(occurrenceId);
@@ -202,8 +215,11 @@ void correctItems(CallContext& call, const OrderKey& order, Correction correctio
                 changed = true;
             }
         } else {
-            const double price = std::round(m.netUnitPrice() / factor * 10000) / 10000;
+            // The invoice's price net of its discount, against the item's price net of its own
+            // discounts: an item whose discounts already match keeps its price.
+            const double netPrice = m.netUnitPrice() / factor;
             for (const OrderItem* item : same) {
+                const double price = item->unitPriceFor(netPrice);
                 const std::optional<double> current = updatedUnitPrice(call.db, item->id);
                 if (current && sameAmount(*current, price, 0.0001))
                     continue;
@@ -229,6 +245,7 @@ void correctItems(CallContext& call, const OrderKey& order, Correction correctio
     }
     if (changed)
         recomputeOrderTotals(call.db, order);
+    recorder.record();
 }
 
 void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice, sqlite3_value* forecast) {
@@ -245,7 +262,7 @@ void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice
     requireOpenOrder(call.db, order);
     // The procedure is handed the invoice, not the occurrence: the one being resolved is the
     // invoice's open occurrence for this order; among several, the one whose resolution has
-    // already started changing the order (it holds the order's image), else the latest.
+    // already begun on the order, else the latest.
     const auto occurrence = queryNumber(
         call.db,
         QStringLiteral(
@@ -254,7 +271,7 @@ void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice
             " WHERE o.SEQUENCIAL_NOTA_ENTRADA = ?1"
             "   AND o.ANO_ORDEM_COMPRA = ?2 AND o.NUMERO_ORDEM_COMPRA = ?3"
             " ORDER BY o.SITUACAO = 'R',"
-            "          EXISTS (SELECT 1 FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA i"
+            "          EXISTS (SELECT 1 FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA i"
             "                   WHERE i.ID_NOTA_ENTRADA_OCORRENCIA = o.ID_NOTA_ENTRADA_OCORRENCIA) DESC,"
             "          o.ID_NOTA_ENTRADA_OCORRENCIA DESC"
             " LIMIT 1"),
@@ -317,7 +334,7 @@ void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice
     if (existing == parcels.size() && same == parcels.size())
         return;
 
-    ensureBeforeImage(call, *occurrence, order);
+    OrderChangeRecorder recorder(call, *occurrence, order);
     execute(call.db,
             QStringLiteral("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA"
                            " WHERE ANO_ORDEM_COMPRA = ?1 AND NUMERO_ORDEM_COMPRA = ?2"),
@@ -337,6 +354,7 @@ void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice
         QStringLiteral("Prazo de pagamento da Ordem de Compra %1 alterado para %2 a partir da "
                        "previsão de entrega %3 (ocorrência %4).")
             .arg(order.label(), termsText(terms).value_or(QString()), forecastText, numberText(*occurrence)));
+    recorder.record();
 }
 
 } // namespace erp::erpdb::units

@@ -1,7 +1,7 @@
 #pragma once
 
 // The changes an occurrence's resolution makes to its purchase order. Each one checks that it
-// may act, keeps the order's before-image for the occurrence, changes the order, keeps its
+// may act, changes the order, records each change for the occurrence, keeps its
 // totals in step and writes what it did to the order's history. Calling one again with the
 // same arguments finds nothing left to do and succeeds.
 

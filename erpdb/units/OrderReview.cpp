@@ -1,7 +1,7 @@
 #include "erpdb/units/OrderReview.h"
 
 #include "erpdb/units/InvoiceMaterials.h"
-#include "erpdb/units/OrderImage.h"
+#include "erpdb/units/OrderChangeLog.h"
 #include "erpdb/units/PaymentTerms.h"
 
 #include <QStringList>
@@ -34,7 +34,7 @@ void reviewOrderBeforeChanges(CallContext& call, double occurrenceId) {
     const std::optional<double> total = header.optNumber(0);
     const std::optional<QString> forecast = header.isNull(1) ? std::nullopt : std::optional(header.text(1));
 
-    ensureBeforeImage(call, occurrenceId, order);
+    markResolutionStarted(call, occurrenceId, order);
 
     std::map<double, OrderedMaterial> ordered;
     Statement items(

@@ -9,11 +9,12 @@ namespace erp::erpdb::units {
 namespace {
 
 std::vector<TableRow> divergenciaNota(sqlite3* db, const std::vector<sqlite3_value*>& arguments) {
-    sqlite3_value* invoice = arguments[0];
-    if (!invoice || sqlite3_value_numeric_type(invoice) == SQLITE_NULL)
+    const auto invoice =
+        Arguments(int(arguments.size()), arguments.data()).number(0, "sequencial da nota de entrada");
+    if (!invoice)
         return {};
     std::vector<TableRow> rows;
-    for (const ConferenceRow& r : receptionConference(db, sqlite3_value_double(invoice))) {
+    for (const ConferenceRow& r : receptionConference(db, *invoice)) {
         const Amount d = r.difference();
         rows.push_back({r.material,
                         r.description,

@@ -2,8 +2,8 @@
 // screens and the procedures that resolve an occurrence on its purchase order, log its
 // history and undo its changes.
 
+#include "erpdb/units/OrderChangeLog.h"
 #include "erpdb/units/OrderChanges.h"
-#include "erpdb/units/OrderImage.h"
 #include "erpdb/units/OrderReview.h"
 #include "erpdb/units/Packages.h"
 #include "erpdb/units/PaymentTerms.h"
@@ -29,7 +29,8 @@ Result retornaCondicaoPagtoTitulo(CallContext& call, const Arguments& args) {
     const auto invoice = args.number(0, "sequencial da nota de entrada");
     if (!invoice)
         return Result::null();
-    return Result::of(termsText(invoiceTerms(call.db, *invoice, args.text(1))));
+    return Result::of(
+        termsText(invoiceTerms(call.db, *invoice, args.date(call.db, 1, "previsão de entrega"))));
 }
 
 Result retornaCondicaoPagtoOc(CallContext& call, const Arguments& args) {
@@ -95,13 +96,12 @@ Result desfazerAlteracoesOc(CallContext& call, const Arguments& args) {
     const double occurrenceId = args.requiredNumber(0, "ocorrência");
     return procedure(call, [&] {
         const Occurrence occurrence = requireOccurrence(call.db, occurrenceId);
-        const std::optional<OrderKey> order = restoreBeforeImage(call, occurrenceId);
+        const std::optional<OrderKey> order = undoOrderChanges(call, occurrenceId);
         if (!order)
-            return; // the occurrence never changed its order
-        writeOrderHistory(
-            call, *order, occurrenceId,
-            QStringLiteral("Alterações da ocorrência %1 desfeitas; Ordem de Compra %2 restaurada.")
-                .arg(numberText(occurrenceId), order->label()));
+            return; // the occurrence's resolution never began on its order
+        writeOrderHistory(call, *order, occurrenceId,
+                          QStringLiteral("Alterações da ocorrência %1 na Ordem de Compra %2 desfeitas.")
+                              .arg(numberText(occurrenceId), order->label()));
         writeOccurrenceLog(
             call, occurrence.invoice, occurrenceId,
             QStringLiteral("Desfeitas as alterações da Ordem de Compra %1.").arg(order->label()));

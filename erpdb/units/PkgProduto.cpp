@@ -6,17 +6,12 @@ namespace erp::erpdb::units {
 
 namespace {
 
-std::optional<double> numberOf(sqlite3_value* v) {
-    if (!v || sqlite3_value_numeric_type(v) == SQLITE_NULL)
-        return std::nullopt;
-    return sqlite3_value_double(v);
-}
-
 // Every component at every level (or down to the depth asked, when positive), with its
 // quantity per piece of the product asked. A composition that contains itself is cut where
 // it repeats. The warehouse does not change what a product is made of.
 std::vector<TableRow> composicao(sqlite3* db, const std::vector<sqlite3_value*>& arguments) {
-    const auto product = numberOf(arguments[0]);
+    const Arguments args(int(arguments.size()), arguments.data());
+    const auto product = args.number(0, "produto");
     if (!product)
         return {};
     Statement st(
@@ -39,7 +34,7 @@ std::vector<TableRow> composicao(sqlite3* db, const std::vector<sqlite3_value*>&
             "   LEFT JOIN VELDO_VEN.PRODUTO pai ON pai.SEQUENCIAL_PRODUTO = parte.pai"
             "   LEFT JOIN VELDO_VEN.PRODUTO principal ON principal.SEQUENCIAL_PRODUTO = ?1"
             "  ORDER BY parte.nivel, parte.pai, parte.produto"));
-    st.bind(1, *product).bind(2, numberOf(arguments[2]).value_or(0));
+    st.bind(1, *product).bind(2, args.number(2, "nível").value_or(0));
     std::vector<TableRow> rows;
     const auto cell = [&](int column) -> Cell {
         if (st.isNull(column))

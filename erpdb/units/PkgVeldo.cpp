@@ -23,8 +23,9 @@ Result setNlsParameters(CallContext& call, const Arguments&) {
 
 Result setEmpresa(CallContext& call, const Arguments& args) {
     // Any company code is accepted, 0 included: a connection without a default company
-    // starts on company 0 and the user picks one afterwards.
-    sessionOf(call).company = args.number(0, "código da empresa").value_or(0);
+    // starts on company 0 and the user picks one afterwards. The code is a 32-bit integer
+    // wherever the ERP keeps it; a larger one would read back as another company.
+    sessionOf(call).company = args.wholeNumber(0, "código da empresa").value_or(0);
     return Result::null();
 }
 

@@ -47,6 +47,9 @@ Statement& Statement::bind(int index, qint64 value) {
 }
 
 Statement& Statement::bind(int index, const QString& value) {
+    // An empty text is NULL, as in PL/SQL.
+    if (value.isEmpty())
+        return bindNull(index);
     const QByteArray utf8 = value.toUtf8();
     if (sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
         failed();
@@ -176,10 +179,12 @@ int execute(sqlite3* db, const QString& sql, const std::vector<double>& keys) {
 // Arguments
 
 bool Arguments::isNull(int i) const {
-    return sqlite3_value_type(values_[i]) == SQLITE_NULL;
+    return !values_[i] || sqlite3_value_type(values_[i]) == SQLITE_NULL;
 }
 
 std::optional<double> Arguments::number(int i, const char* what) const {
+    if (isNull(i))
+        return std::nullopt;
     sqlite3_value* v = values_[i];
     switch (sqlite3_value_numeric_type(v)) {
     case SQLITE_NULL:
@@ -208,6 +213,26 @@ double Arguments::requiredNumber(int i, const char* what) const {
     if (!n)
         raise(kBadArgument, QStringLiteral("%1 não informado.").arg(QString::fromUtf8(what)));
     return *n;
+}
+
+std::optional<double> Arguments::wholeNumber(int i, const char* what) const {
+    const auto n = number(i, what);
+    if (n && (*n != std::trunc(*n) || *n < -2147483648.0 || *n > 2147483647.0))
+        raise(-6502,
+              QStringLiteral("valor numérico inválido para %1: %2 não é um código inteiro de até 32 bits.")
+                  .arg(QString::fromUtf8(what), numberText(*n)));
+    return n;
+}
+
+std::optional<QString> Arguments::date(sqlite3* db, int i, const char* what) const {
+    if (isNull(i))
+        return std::nullopt;
+    Statement st(db, QStringLiteral("SELECT datetime(?1)"));
+    st.bind(1, values_[i]);
+    if (!st.next() || st.isNull(0))
+        raise(-1861, QStringLiteral("data inválida para %1: \"%2\".")
+                         .arg(QString::fromUtf8(what), text(i).value_or(QString())));
+    return st.text(0);
 }
 
 std::optional<QString> Arguments::text(int i) const {

@@ -93,18 +93,25 @@ int execute(sqlite3* db, const QString& sql, const std::vector<double>& keys);
 // The arguments of one call of a scalar unit.
 class Arguments {
 public:
-    Arguments(int count, sqlite3_value** values) : count_(count), values_(values) {}
+    // A table function's arguments may be missing (nullptr): they read as NULL.
+    Arguments(int count, sqlite3_value* const* values) : count_(count), values_(values) {}
     int count() const { return count_; }
     sqlite3_value* raw(int i) const { return values_[i]; }
     bool isNull(int i) const;
     // A number argument; text holding a number is accepted, other text is an error naming `what`.
     std::optional<double> number(int i, const char* what) const;
     double requiredNumber(int i, const char* what) const; // NULL is an error too
+    // A whole number within 32 bits (codes kept in PLS_INTEGER variables); anything else is an
+    // error naming `what`, as Oracle raises on the assignment.
+    std::optional<double> wholeNumber(int i, const char* what) const;
     std::optional<QString> text(int i) const;
+    // A date argument as "YYYY-MM-DD HH:MM:SS"; text that is no date is an error naming `what`
+    // (Oracle's implicit conversion fails the same way). A number reads as SQLite reads dates.
+    std::optional<QString> date(sqlite3* db, int i, const char* what) const;
 
 private:
     int count_;
-    sqlite3_value** values_;
+    sqlite3_value* const* values_;
 };
 
 // The result of a scalar unit; a procedure leaves it NULL.

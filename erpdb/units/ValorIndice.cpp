@@ -19,14 +19,11 @@ namespace {
 
 Result valorIndice(CallContext& call, const Arguments& args) {
     const auto index = args.number(0, "código do índice");
-    if (!index || args.isNull(1))
-        return Result::null();
     // Dates normally come as text; a number is read as SQLite reads dates (a Julian day).
-    Statement normalized(call.db, QStringLiteral("SELECT date(?1)"));
-    normalized.bind(1, args.raw(1));
-    if (!normalized.next() || normalized.isNull(0))
+    const auto date = args.date(call.db, 1, "data do índice");
+    if (!index || !date)
         return Result::null();
-    return Result::of(indexValueOn(call.db, *index, normalized.text(0)));
+    return Result::of(indexValueOn(call.db, *index, *date));
 }
 
 } // namespace

@@ -9,8 +9,9 @@
 using namespace erp::connection;
 
 TEST(SettingsText, NamesMatchWithoutCaseOrTrimmingAndTheFirstLineWins) {
-    const SettingsText settings(QStringLiteral("server name=sqlite:/x\r\nUSER NAME =ana\nUSER NAME=bia\r"
-                                               "PASSWORD=a=b=c\rDEFAULT COMPANY=\nSEM IGUAL\nUSER NAME=caio"));
+    const SettingsText settings(
+        QStringLiteral("server name=sqlite:/x\r\nUSER NAME =ana\nUSER NAME=bia\r"
+                       "PASSWORD=a=b=c\rDEFAULT COMPANY=\nSEM IGUAL\nUSER NAME=caio"));
     EXPECT_EQ(settings.value("SERVER NAME"), "sqlite:/x");
     EXPECT_EQ(settings.value("USER NAME"), "bia"); // "USER NAME " (blank before '=') is another name
     EXPECT_EQ(settings.value("PASSWORD"), "a=b=c");
@@ -19,6 +20,18 @@ TEST(SettingsText, NamesMatchWithoutCaseOrTrimmingAndTheFirstLineWins) {
     EXPECT_EQ(settings.value("SEM IGUAL"), "");
     EXPECT_EQ(SettingsText(QString()).value("PASSWORD"), "");
     EXPECT_EQ(SettingsText(QString(100000, QLatin1Char('x'))).value("PASSWORD"), "");
+}
+
+TEST(SettingsText, LinesSplitEvenAroundTextThatIsNoValidUnicode) {
+    // An unpaired surrogate in one value leaves the other lines as they are.
+    QString text = QStringLiteral("SERVER NAME=sqlite:/x\r\nPASSWORD=a");
+    text += QChar(0xD800);
+    text += QStringLiteral("b\nUSER NAME=ana\rDEFAULT COMPANY=2");
+    const SettingsText settings(text);
+    EXPECT_EQ(settings.value("SERVER NAME"), "sqlite:/x");
+    EXPECT_EQ(settings.value("PASSWORD"), QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"));
+    EXPECT_EQ(settings.value("USER NAME"), "ana");
+    EXPECT_EQ(settings.value("DEFAULT COMPANY"), "2");
 }
 
 namespace {
@@ -52,14 +65,13 @@ TEST(LogFile, LineFormsAndAppending) {
     f.log.save("fim em minúsculas", "");
     f.now = f.now.addSecs(65);
     f.log.save("FIM do processamento", "");
-    EXPECT_EQ(f.read("Notificacoes_240305.txt"),
-              QByteArray("INICIO do processamento\r\n"
-                         "05/03/2024 08:09:10 - passo um\r\n"
-                         "INICIO e FIM juntos\r\n"
-                         "05/03/2024 08:09:10 - ") +
-                  QString::fromUtf8("fim em minúsculas").toLocal8Bit() +
-                  QByteArray("\r\n"
-                             "FIM do processamento\r\n\r\n"));
+    EXPECT_EQ(f.read("Notificacoes_240305.txt"), QByteArray("INICIO do processamento\r\n"
+                                                            "05/03/2024 08:09:10 - passo um\r\n"
+                                                            "INICIO e FIM juntos\r\n"
+                                                            "05/03/2024 08:09:10 - ") +
+                                                     QString::fromUtf8("fim em minúsculas").toLocal8Bit() +
+                                                     QByteArray("\r\n"
+                                                                "FIM do processamento\r\n\r\n"));
 }
 
 TEST(LogFile, AFolderThatCannotBeCreatedIsSkippedButAnUnwritableFileIsAnError) {

@@ -21,7 +21,8 @@ protected:
 
     void SetUp() override {
         db.exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA "
-                "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO, USUARIO_REGISTRO, DATA_REGISTRO) VALUES "
+                "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO, USUARIO_REGISTRO, "
+                "DATA_REGISTRO) VALUES "
                 "(1, 10, 'P', 'ANA', '2024-03-05 10:00:00'), (2, 11, 'P', 'BETO', '2024-03-06 11:30:00'), "
                 "(3, 12, 'R', 'CAIO', NULL)");
         db.connect(connection);
@@ -34,7 +35,8 @@ protected:
 
     QString stored(const QString& column, int id) {
         Query check(connection);
-        check.setSql("SELECT " + column + " FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = " +
+        check.setSql("SELECT " + column +
+                     " FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = " +
                      QString::number(id));
         check.open();
         return check.field(0).asString();
@@ -188,7 +190,8 @@ TEST_F(QueryOnOccurrences, RollbackUndoesWritesOfTheTransaction) {
     connection.startTransaction();
     EXPECT_TRUE(connection.inTransaction());
     Query update(connection);
-    update.setSql("update veldo_mat.nota_entrada_ocorrencia set situacao = 'A'\nwhere id_nota_entrada_ocorrencia = :id");
+    update.setSql("update veldo_mat.nota_entrada_ocorrencia set situacao = 'A'\nwhere "
+                  "id_nota_entrada_ocorrencia = :id");
     update.paramByName("id").setAsFloat(3);
     EXPECT_EQ(update.execSQL(), 1);
     EXPECT_EQ(stored("SITUACAO", 3), "A");
@@ -231,4 +234,39 @@ TEST(MemTableAndDataSource, PostedRowsStayInMemoryAndListenersHearOfThem) {
     table.enableControls();
     EXPECT_EQ(scrolls, scrollsWhileDisabled);
     EXPECT_EQ(data, before + 1);
+}
+
+TEST_F(QueryOnOccurrences, EmptyTextIsNullAsOnOracle) {
+    Query check(connection);
+    check.setSql(
+        "SELECT CASE WHEN '' IS NULL THEN 1 ELSE 0 END EMPTY_IS_NULL, SUBSTR('', 1) LEN, NVL('', 'x') NV,"
+        " CASE WHEN :vazio IS NULL THEN 1 ELSE 0 END BOUND_IS_NULL FROM dual");
+    check.paramByName("vazio").setAsString("");
+    check.open();
+    EXPECT_EQ(check.fieldByName("EMPTY_IS_NULL").asInteger(), 1);
+    EXPECT_TRUE(check.fieldByName("LEN").isNull());
+    EXPECT_EQ(check.fieldByName("NV").asString(), "x");
+    EXPECT_EQ(check.fieldByName("BOUND_IS_NULL").asInteger(), 1);
+
+    // Written through a parameter, through a literal and through the cached updates alike.
+    Query write(connection);
+    write.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET USUARIO_REGISTRO = :u, USUARIO_FECHAMENTO = ''"
+                 " WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+    write.paramByName("u").setAsString("");
+    write.execSQL();
+    query.paramByName("situacao").setAsString("P");
+    query.setCachedUpdates(true);
+    query.open();
+    query.setKeyFields({"ID_NOTA_ENTRADA_OCORRENCIA"});
+    query.fieldByName("DOBRO").writeRoles().inUpdate = false;
+    query.locate("ID_NOTA_ENTRADA_OCORRENCIA", 2.0);
+    query.edit();
+    query.fieldByName("USUARIO_REGISTRO").setValue(QStringLiteral(""));
+    query.post();
+    query.applyUpdates();
+    check.setSql(
+        "SELECT COUNT(*) FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA"
+        " WHERE USUARIO_REGISTRO IS NULL AND USUARIO_FECHAMENTO IS NULL AND ID_NOTA_ENTRADA_OCORRENCIA <= 2");
+    check.open();
+    EXPECT_EQ(check.field(0).asInteger(), 2);
 }

@@ -1,5 +1,6 @@
 // The occurrence package's procedures on a purchase order: each change, the checks, calling
-// twice, the caller's transaction, history lines and the exact undo.
+// twice, the caller's transaction, history lines and the undo of exactly what an occurrence
+// changed.
 
 #include "tests/erpdb_units/UnitsDatabase.h"
 
@@ -157,6 +158,17 @@ TEST_F(OrderProcedures, CorrectedPriceIsWrittenInTheOrdersPriceIndex) {
     EXPECT_EQ(db.scalar("SELECT VALOR_UNITARIO FROM VELDO_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 3"), "4.4");
 }
 
+TEST_F(OrderProcedures, CorrectedPriceCountsTheItemsDiscountOnce) {
+    // The invoice sells material 12 at 12 less a discount of 5; the order item carries a
+    // discount of 5 too, so its price becomes 12 and its value 60 - 5, the invoice's 55.
+    db.exec("UPDATE VELDO_MAT.ITEM_COMPRA SET DESCONTO_VALOR = 5 WHERE ID_ITEM_COMPRA = 3;"
+            "UPDATE VELDO_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = 12, VALOR_TOTAL = 60, DESCONTO_NOTA = 5"
+            " WHERE SEQUENCIAL_ITEM_ENTRADA = 2");
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'VALOR', 7"));
+    EXPECT_EQ(items(), "10|10|10|100;11|5|20|100;12|5|12|60;");
+    EXPECT_EQ(orderTotal(), "255");
+}
+
 TEST_F(OrderProcedures, PaymentTermsFollowTheInvoiceFromTheDeliveryForecast) {
     db.exec(call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, '2024-03-10 00:00:00'"));
     EXPECT_EQ(parcels(), "1|22|2024-04-01 00:00:00|125.63;2|52|2024-05-01 00:00:00|125.62;");
@@ -219,7 +231,7 @@ TEST_F(OrderProcedures, RefusesWhatItCannotDo) {
     for (const auto& c : cases)
         EXPECT_EQ(db.error(c.sql), c.message) << c.sql;
     EXPECT_EQ(orderState(db), before);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA"), "0");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA"), "0");
 }
 
 TEST_F(OrderProcedures, ResolveThenUndoRestoresTheOrderExactly) {
@@ -242,9 +254,8 @@ TEST_F(OrderProcedures, ResolveThenUndoRestoresTheOrderExactly) {
 
     db.exec(call("DESFAZER_ALTERACOES_OC", "7"));
     EXPECT_EQ(orderState(db), before);
-    for (const char* image : {"OC_IMAGEM_OCORRENCIA", "OC_IMAGEM_ORDEM_COMPRA", "OC_IMAGEM_ITEM_COMPRA",
-                              "OC_IMAGEM_ITEM_COMPRA_REAJUSTE", "OC_IMAGEM_ORDEM_COMPRA_PARCELA"})
-        EXPECT_EQ(db.scalar(std::string("SELECT COUNT(*) FROM VELDO_MAT.") + image), "0") << image;
+    for (const char* log : {"OC_RESOLUCAO_OCORRENCIA", "OC_RESOLUCAO_ALTERACAO"})
+        EXPECT_EQ(db.scalar(std::string("SELECT COUNT(*) FROM VELDO_MAT.") + log), "0") << log;
     EXPECT_EQ(db.scalar("SELECT SEQUENCIAL_NOTA_ENTRADA, ID_NOTA_ENTRADA_OCORRENCIA, DESCRICAO"
                         " FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG"),
               "100|7|Desfeitas as alterações da Ordem de Compra 2024/15.");
@@ -255,16 +266,73 @@ TEST_F(OrderProcedures, ResolveThenUndoRestoresTheOrderExactly) {
     EXPECT_EQ(orderState(db), before);
 }
 
-TEST_F(OrderProcedures, UndoOfAnOlderOccurrenceWaitsForTheLaterOne) {
+TEST_F(OrderProcedures, UndoOfAnOlderOccurrenceKeepsTheLaterOnesChanges) {
     const auto before = orderState(db);
     db.exec(call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100"));
     db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 9"));
-    EXPECT_EQ(
-        db.error(call("DESFAZER_ALTERACOES_OC", "7")),
-        "ORA-20005: A Ordem de Compra 2024/15 foi alterada depois pela ocorrência 9; desfaça primeiro as "
-        "alterações daquela ocorrência.");
+    // Occurrence 9's quantity stays, and so does its share of the order's total.
+    EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", "7")), "");
+    EXPECT_EQ(items(), "10|12|10|120;11|5|20|100;12|5|10.25|51.25;");
+    EXPECT_EQ(orderTotal(), "271.25");
+    EXPECT_EQ(parcels(), "1|30|2024-04-09 00:00:00|135.63;2|60|2024-05-09 00:00:00|135.62;");
     db.exec(call("DESFAZER_ALTERACOES_OC", "9"));
-    db.exec(call("DESFAZER_ALTERACOES_OC", "7"));
+    EXPECT_EQ(orderState(db), before);
+}
+
+TEST_F(OrderProcedures, UndoLeavesEditsMadeSinceToOtherValues) {
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"));
+    // Afterwards the buyer raises another item and writes an observation; the ERP keeps the
+    // order's total in step.
+    db.exec("UPDATE VELDO_MAT.ITEM_COMPRA SET QUANTIDADE = 7, VALOR_TOTAL = 140 WHERE ID_ITEM_COMPRA = 2;"
+            "UPDATE VELDO_MAT.ORDEM_COMPRA SET OBSERVACAO = 'Entrega no depósito 2',"
+            "       VALOR_TOTAL = VALOR_TOTAL + 40 WHERE NUMERO_ORDEM_COMPRA = 15");
+    EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", "7")), "");
+    EXPECT_EQ(items(), "10|10|10|100;11|7|20|140;12|5|10.25|51.25;");
+    EXPECT_EQ(orderTotal(), "291.25");
+    EXPECT_EQ(db.scalar("SELECT OBSERVACAO FROM VELDO_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 15"),
+              "Entrega no depósito 2");
+}
+
+TEST_F(OrderProcedures, UndoRefusesToOverwriteAValueChangedSince) {
+    const struct {
+        const char* change;
+        const char* edit;
+        const char* message;
+    } cases[] = {
+        {"CORRIGIR_ITEM_OC(2024, 15, 'QUANTIDADE', 7)",
+         "UPDATE VELDO_MAT.ITEM_COMPRA SET QUANTIDADE = 11 WHERE ID_ITEM_COMPRA = 1",
+         "ORA-20005: Não é possível desfazer as alterações da ocorrência 7 na Ordem de Compra 2024/15: o "
+         "item 1 "
+         "(material 10 - PARAFUSO) mudou em QUANTIDADE depois delas; confira a ordem antes de desfazer."},
+        {"INCLUIR_ITEM_NAO_SOLICITADO_OC(2024, 15, 7, 100)",
+         "UPDATE VELDO_MAT.ITEM_COMPRA SET VALOR_UNITARIO = 8 WHERE CODIGO_MATERIAL = 13",
+         "ORA-20005: Não é possível desfazer as alterações da ocorrência 7 na Ordem de Compra 2024/15: o "
+         "item 5 "
+         "(material 13 - REBITE) mudou em VALOR_UNITARIO depois delas; confira a ordem antes de desfazer."},
+        {"EXCLUIR_ITEM_FALTANTE_OC(2024, 15, 7, 100)",
+         "INSERT INTO VELDO_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
+         "CODIGO_MATERIAL, QUANTIDADE) VALUES (2, 2024, 15, 11, 1)",
+         "ORA-20005: Não é possível desfazer as alterações da ocorrência 7 na Ordem de Compra 2024/15: o "
+         "item 2 "
+         "(material 11 - PORCA) foi incluído de novo depois delas; confira a ordem antes de desfazer."},
+    };
+    for (const auto& c : cases) {
+        db.exec("BEGIN");
+        db.exec(std::string("SELECT ") + kPackage + c.change);
+        db.exec(c.edit);
+        const auto state = orderState(db);
+        EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", "7")), c.message) << c.change;
+        EXPECT_EQ(orderState(db), state) << c.change;
+        EXPECT_NE(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"), "0") << c.change;
+        db.exec("ROLLBACK");
+    }
+}
+
+TEST_F(OrderProcedures, AReviewIsNoChangeOfTheOrder) {
+    const auto before = orderState(db);
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"));
+    db.exec(call("GERA_HISTORICO_ALTERACOES_OC", "9"));
+    EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", "7")), "");
     EXPECT_EQ(orderState(db), before);
 }
 
@@ -288,7 +356,7 @@ TEST_F(OrderProcedures, EverythingBelongsToTheCallersTransaction) {
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.ITEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 15"), "2");
     db.exec("ROLLBACK");
     EXPECT_EQ(orderState(db), before);
-    for (const char* table : {"OC_IMAGEM_OCORRENCIA", "ORDEM_COMPRA_HISTORICO", "NOTA_ENTRADA_OCORR_LOG"})
+    for (const char* table : {"OC_RESOLUCAO_OCORRENCIA", "ORDEM_COMPRA_HISTORICO", "NOTA_ENTRADA_OCORR_LOG"})
         EXPECT_EQ(db.scalar(std::string("SELECT COUNT(*) FROM VELDO_MAT.") + table), "0") << table;
 }
 
@@ -298,7 +366,7 @@ TEST_F(OrderProcedures, AFailureHalfwayLeavesNothingBehind) {
             " BEGIN SELECT RAISE(ABORT, 'total bloqueado'); END");
     EXPECT_EQ(db.error(call("EXCLUIR_ITEM_FALTANTE_OC", "2024, 15, 7, 100")), "total bloqueado");
     EXPECT_EQ(orderState(db), before);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_IMAGEM_ITEM_COMPRA"), "0");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"), "0");
     EXPECT_EQ(history().size(), 0u);
 }
 
@@ -314,11 +382,12 @@ TEST_F(OrderProcedures, HistoryLinesOfTheOccurrenceLog) {
               "ORA-20004: Texto do histórico não informado.");
 }
 
-TEST_F(OrderProcedures, ReviewKeepsTheImageAndRecordsTheDifferences) {
+TEST_F(OrderProcedures, ReviewMarksTheResolutionBegunAndRecordsTheDifferences) {
     db.exec(call("GERA_HISTORICO_ALTERACOES_OC", "7"));
     EXPECT_EQ(
-        db.scalar("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, USUARIO FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA"
-                  " WHERE ID_NOTA_ENTRADA_OCORRENCIA = 7"),
+        db.scalar(
+            "SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, USUARIO FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA"
+            " WHERE ID_NOTA_ENTRADA_OCORRENCIA = 7"),
         "2024|15|COMPRADOR");
     EXPECT_EQ(history(),
               (std::vector<std::string>{
@@ -332,7 +401,24 @@ TEST_F(OrderProcedures, ReviewKeepsTheImageAndRecordsTheDifferences) {
               }));
     // An occurrence without an order has nothing to review.
     EXPECT_EQ(db.error(call("GERA_HISTORICO_ALTERACOES_OC", "10")), "");
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_IMAGEM_OCORRENCIA"), "1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA"), "1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"), "0");
+}
+
+TEST(OrderProceduresOnDemoData, AnItemThatMatchesTheInvoiceKeepsItsPrice) {
+    // Order 2026/101 has the invoice's unit prices and discounts already.
+    UnitsDatabase db(erp::erpdb::CreateOptions::Content::Demo);
+    const std::string occurrence =
+        db.scalar("SELECT MIN(ID_NOTA_ENTRADA_OCORRENCIA) FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA"
+                  " WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 101");
+    const auto before = orderState(db);
+    const std::string lines = db.scalar("SELECT COUNT(*) FROM VELDO_MAT.ORDEM_COMPRA_HISTORICO");
+    db.exec(call("CORRIGIR_ITEM_OC", "2026, 101, 'VALOR', " + occurrence));
+    EXPECT_EQ(orderState(db), before);
+    EXPECT_EQ(db.scalar("SELECT VALOR_UNITARIO FROM VELDO_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"), "0.42");
+    EXPECT_EQ(db.scalar("SELECT VALOR_TOTAL FROM VELDO_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM_COMPRA = 101"),
+              "26302.5");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.ORDEM_COMPRA_HISTORICO"), lines);
 }
 
 TEST(OrderProceduresOnDemoData, ResolvingAndUndoingEveryOccurrenceRestoresTheOrders) {

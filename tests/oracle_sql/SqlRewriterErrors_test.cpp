@@ -1,4 +1,5 @@
 #include "dataset/Errors.h"
+#include "dataset/sqlite/oracle/SqlRewriteFidelity.h"
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 
 #include <gtest/gtest.h>
@@ -104,5 +105,33 @@ TEST(RewriteOracleSqlErrors, SetRoleErrorsNeverShowThePassword) {
         const QString message = errorOf(sql);
         EXPECT_FALSE(message.startsWith(QStringLiteral("no error"))) << sql;
         EXPECT_FALSE(message.contains(QStringLiteral("Secret9"))) << message.toStdString();
+    }
+}
+
+TEST(RewriteOracleSqlErrors, ARewriteThatWouldChangeTheStatementIsCaught) {
+    const struct {
+        const char* oracle;
+        const char* rewritten;
+        const char* problem; // "" when faithful
+    } cases[] = {
+        {"SELECT'a'||'b' FROM dual", "SELECTORA_CONCAT('a', 'b') FROM dual", "two words would run together"},
+        {"select ::b||c from t", "select :ORA_CONCAT(:b, c) from t",
+         "literals, quoted names or parameters would change"},
+        {"select a//b from t where c = 'x'", "select a* 1.0 /* 1.0 /b from t where c = 'x'",
+         "the rewritten text leaves a literal or comment open"},
+        {"select a//b from t /* c */", "select a* 1.0 /* 1.0 /b from t /* c */", "a comment would open"},
+        {"select 'a'N'b' from t", "select 'a''b' from t",
+         "literals, quoted names or parameters would change"},
+        {"select a -- x\n from t", "select a /* x */ from t", "a comment would open"},
+        {"select VELDO.P.F(N'x', '') || SYSDATE from t -- c",
+         "select ORA_CONCAT(VELDO__P__F('x', NULL), ORA_SYSDATE()) from t", ""},
+    };
+    for (const auto& c : cases) {
+        const QString oracle = QString::fromUtf8(c.oracle);
+        EXPECT_EQ(
+            erp::sqlite::unfaithfulRewrite(erp::sqlite::tokenizeSql(oracle), QString::fromUtf8(c.rewritten))
+                .toStdString(),
+            c.problem)
+            << c.oracle;
     }
 }

@@ -221,5 +221,31 @@ TEST(RewriteOracleSql, KeepsEveryBranchOfALongUnion) {
 TEST(SqlRewriterDivision, DivisionsAreDecimalAsOnOracle) {
     EXPECT_EQ(erp::sqlite::rewriteOracleSql("select (a - b) / c, d/e from t").sql,
               "select (a - b) * 1.0 / c, d* 1.0 /e from t");
-    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select '1/2' /* a/b */ from t").sql, "select '1/2' /* a/b */ from t");
+    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select '1/2' /* a/b */ from t").sql,
+              "select '1/2' /* a/b */ from t");
+}
+
+TEST(RewriteOracleSql, KeepsTokensApartWhereARewriteMeetsThem) {
+    expectRewrites({
+        // Oracle needs no blank between a keyword and a literal; the call put there does.
+        {"SELECT'a'||'b' FROM dual", "SELECT ORA_CONCAT('a', 'b') FROM dual"},
+        {"SELECT CASE WHEN x = 1 THEN'a'||'b' ELSE'c'||'d' END FROM t",
+         "SELECT CASE WHEN x = 1 THEN ORA_CONCAT('a', 'b') ELSE ORA_CONCAT('c', 'd') END FROM t"},
+        {"SELECT 1 FROM t WHERE a = 1 AND ROWNUM=1AND b = 2",
+         "SELECT 1 FROM t WHERE a = 1 AND 1 = 1 AND b = 2 LIMIT 1"},
+        // Not Oracle, yet a rewrite must not turn them into something else: a longer parameter,
+        // a comment that swallows the rest, one literal out of two.
+        {"select ::b||c from t", "select : ORA_CONCAT(:b, c) from t"},
+        {"select a//b, 'x' from t", "select a* 1.0 / * 1.0 /b, 'x' from t"},
+        {"select 'a'N'b' from t", "select 'a' 'b' from t"},
+    });
+}
+
+TEST(RewriteOracleSql, EmptyLiteralsAreNull) {
+    expectRewrites({
+        {"SELECT '', N'' FROM t WHERE a = '' OR b = NVL(c, '') || ''",
+         "SELECT NULL, NULL FROM t WHERE a = NULL OR b = ORA_CONCAT(NVL(c, NULL), NULL)"},
+        {"begin VELDO.PKG.P(''); end;", "SELECT VELDO__PKG__P(NULL)"},
+        {"SELECT '''', ' ' FROM t", "SELECT '''', ' ' FROM t"},
+    });
 }

@@ -10,6 +10,9 @@
 #include "dataset/Errors.h"
 #include "details/ComparisonStatements.h"
 #include "details/DetailsStatements.h"
+#include "details/OccurrenceItemStatements.h"
+#include "details/ReportStatements.h"
+#include "details/WorkflowStatements.h"
 #include "search/SearchSql.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -93,9 +96,34 @@ Statements detailsStatements() {
             {"details: Q_Divergencia_Nota_X_OC", text(divergenciaNotaXOcSql())}};
 }
 
+// The occurrence items: the items, one item read back, and the type by search and by code for
+// a kind that tries to end its literal.
+Statements occurrenceItemStatements() {
+    const QString kind = QStringLiteral("N' or 1 = 1 --");
+    return {{"details: itensOcorrenciasSql", text(details::itensOcorrenciasSql())},
+            {"details: itemOcorrenciaFetchRowSql", text(details::itemOcorrenciaFetchRowSql())},
+            {"details: tiposOcorrenciaPesquisaSql", details::tiposOcorrenciaPesquisaSql(kind)},
+            {"details: tipoOcorrenciaPorCodigoSql", text(details::tipoOcorrenciaPorCodigoSql(kind))}};
+}
+
+// The resolve and the undo: the invoice's two situations, the partial-delivery check and the
+// situations read again inside the run.
+Statements workflowStatements() {
+    return {{"details: notaAnalisadaSql", text(details::notaAnalisadaSql())},
+            {"details: notaAguardandoAnaliseSql", text(details::notaAguardandoAnaliseSql())},
+            {"details: entregaParcialSql", text(details::entregaParcialSql())},
+            {"details: situacaoOcorrenciaSql", text(details::situacaoOcorrenciaSql())}};
+}
+
+// The archive of each item's report.
+Statements reportStatements() {
+    return {{"details: gravaPdfRelatorioSql", text(details::gravaPdfRelatorioSql())}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
-const std::vector<Statements (*)()> kSources{consoleStatements, sharedQueries,    connectionPreparation,
-                                             storedUnitCalls,   searchStatements, detailsStatements};
+const std::vector<Statements (*)()> kSources{consoleStatements,  sharedQueries,         connectionPreparation,
+                                             storedUnitCalls,    searchStatements,      detailsStatements,
+                                             occurrenceItemStatements, workflowStatements, reportStatements};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 
 #include "dataset/Errors.h"
+#include "dataset/sqlite/oracle/SqlRewriteFidelity.h"
 #include "dataset/sqlite/oracle/SqlTokenizer.h"
 
 #include <algorithm>
@@ -154,13 +155,17 @@ public:
         } else if (wordAt(0) == Word::Declare) {
             unsupported(QStringLiteral("anonymous blocks with declarations; send \"begin <call>; end;\""));
         } else if (wordAt(0) == Word::Set && wordAt(1) == Word::Role) {
+            setRole_ = true;
             setRole();
             command = true;
         } else {
             statement();
         }
         decimalDivisions();
-        return {applyEdits(), units_, command};
+        QString rewritten = applyEdits();
+        if (!setRole_)
+            requireFaithful(rewritten);
+        return {std::move(rewritten), units_, command};
     }
 
 private:
@@ -203,12 +208,46 @@ private:
         qsizetype copied = 0;
         for (const Edit& edit : edits_) {
             Q_ASSERT(edit.begin >= copied);
-            out.append(source.mid(copied, edit.begin - copied));
-            out.append(edit.text);
+            appendApart(out, source.mid(copied, edit.begin - copied));
+            appendApart(out, edit.text);
             copied = edit.end;
         }
-        out.append(source.mid(copied));
+        appendApart(out, source.mid(copied));
         return out;
+    }
+
+    // Appends a piece, with a blank between it and the text before it where the two would
+    // otherwise read as one token: SELECT'a' must not become SELECTORA_CONCAT(, nor a//b a
+    // comment opener, nor 'a'N'b' one literal.
+    static void appendApart(QString& out, QStringView piece) {
+        if (piece.isEmpty())
+            return;
+        if (!out.isEmpty() && wouldJoin(out.back(), piece.front()))
+            out.append(u' ');
+        out.append(piece);
+    }
+
+    static bool wouldJoin(QChar before, QChar after) {
+        const auto isWord = [](QChar c) {
+            return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+        };
+        if (isWord(after))
+            return isWord(before) || before == u':' || before == u'?' || before == u'@';
+        const char16_t pair[] = {before.unicode(), after.unicode(), 0};
+        for (const char16_t* joined :
+             {u"/*", u"*/", u"--", u"||", u"''", u"\"\"", u"<>", u"<=", u">=", u"!=", u"==", u"=>", u":="})
+            if (pair[0] == joined[0] && pair[1] == joined[1])
+                return true;
+        return false;
+    }
+
+    void requireFaithful(const QString& rewritten) const {
+        const QString problem = unfaithfulRewrite(tokens_, rewritten);
+        if (!problem.isEmpty())
+            unsupported(
+                QStringLiteral("this statement has no faithful rewrite for the embedded database (%1); "
+                               "check it for operators or literals written together")
+                    .arg(problem));
     }
 
     // ---- statements
@@ -520,8 +559,11 @@ private:
         case SqlTokenKind::Operator: // '(', the only operator that starts an operand
             return group(i);
         case SqlTokenKind::String:
+            // Oracle's empty string is NULL, and reads so everywhere ('' IS NULL is true).
+            if (token.text.endsWith(u"''") && token.text.size() <= 3)
+                replace(token.offset, token.end(), QStringLiteral("NULL"));
             // SQLite has no N'...' literals, and its strings are Unicode anyway.
-            if (token.text.front() != u'\'')
+            else if (token.text.front() != u'\'')
                 replace(token.offset, token.offset + 1, QString());
             return i + 1;
         case SqlTokenKind::Identifier:
@@ -649,6 +691,7 @@ private:
     std::vector<Word> words_;
     int n_ = 0;
     bool createIndex_ = false;
+    bool setRole_ = false; // written anew, not edited: nothing of the original to keep
     int depth_ = 0;
     std::vector<Edit> edits_;
     QStringList units_;
