@@ -57,6 +57,10 @@ QString TF_RConsoleDivergenciasComprasDetalhe::GetPastaTemporaria() {
     return QDir::toNativeSeparators(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
+QString TF_RConsoleDivergenciasComprasDetalhe::GeraPDFOcorrencia() {
+    return ArquivaRelatorioItem(memItensOcorencias.fieldByName(kIdItem).asFloat());
+}
+
 QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem) {
     // The report reads the occurrence items as that one item.
     const QString id = dataset::numberToText(idItem);
@@ -75,6 +79,8 @@ QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idIte
     store.paramByName(QStringLiteral("PDF_RELATORIO")).setAsBlob(pdf);
     store.paramByName(kIdItem).setAsFloat(Q_ItensOcorencias.fieldByName(kIdItem).asFloat());
     store.execSQL();
+    // The item as stored now, so that its document can be opened at once.
+    Q_ItensOcorencias.refreshRecord();
     return path;
 }
 

@@ -171,6 +171,15 @@ public:
     // stores the file's bytes in the item's row; the file's path. Errors reach the caller, and
     // the occurrence items are shown unfiltered again on every path.
     QString ArquivaRelatorioItem(double idItem);
+    // The same for the current row of memItensOcorencias.
+    QString GeraPDFOcorrencia();
+
+    // The stored report of the focused occurrence item, opened with the desktop's PDF viewer
+    // from a private temporary file; disabled while the item has none (DetalhePdfViewer.cpp).
+    QToolButton* btnVisualizarPdf = nullptr;
+    void btnVisualizarPdfClick();
+    // Opens a file with the desktop's viewer; tests replace it. False when nothing opened it.
+    static std::function<bool(const QString& path)>& pdfViewer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -189,6 +198,9 @@ private:
     void buildItemGrids();
     void buildHistoryGrid();
     void configuraRelatorio();
+    QToolButton* buildVisualizarPdfButton(QWidget* parent);
+    void atualizaVisualizarPdf();
+    QByteArray pdfArmazenado() const; // the focused item's stored report, empty when none
 
     // Occurrence items (DetalheOccurrenceItems.cpp).
     static std::vector<dataset::FieldDef> memItensOcorenciasFields();

@@ -9,24 +9,10 @@
 
 namespace erp::details::test {
 
-// The details fixture with the user's temporary folder moved to a folder of the test's own, and
-// the occurrence's items given their justifications: item 9001 + i justifies "Justificativa
-// do item 900x".
+// The details fixture whose occurrence's items carry their own justifications: item 9000 + i
+// justifies "Justificativa do item 900i".
 class ReportTest : public DetailsTest {
 protected:
-    QTemporaryDir temp;
-    QByteArray savedTmpDir;
-
-    void SetUp() override {
-        DetailsTest::SetUp();
-        savedTmpDir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", temp.path().toLocal8Bit());
-    }
-    void TearDown() override {
-        qputenv("TMPDIR", savedTmpDir);
-        DetailsTest::TearDown();
-    }
-
     // `count` pending items, each with its own justification.
     void items(int count) {
         QStringList situations;
