@@ -120,12 +120,14 @@ int main(int argc, char** argv) {
     exec(connection, QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
     // The occurrence gets 50 items, each justified, on its first divergence.
     for (int item = 0; item < kOccurrenceItems; ++item)
-        exec(connection, QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
-                                        " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, SITUACAO,"
-                                        " JUSTIFICATIVA) SELECT %1, ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA,"
-                                        " TIPO_DIVERGENCIA, 'P', 'Justificativa do item %1' FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM"
-                                        " WHERE ROWNUM = 1")
-                                 .arg(kFirstItem + item));
+        exec(connection,
+             QStringLiteral(
+                 "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
+                 " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, SITUACAO,"
+                 " JUSTIFICATIVA) SELECT %1, ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA,"
+                 " TIPO_DIVERGENCIA, 'P', 'Justificativa do item %1' FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM"
+                 " WHERE ROWNUM = 1")
+                 .arg(kFirstItem + item));
 
     console::TF_RConsoleDivergenciasCompras console(connection);
     details::TF_RConsoleDivergenciasComprasDetalhe form(console);
@@ -136,9 +138,10 @@ int main(int argc, char** argv) {
     form.Q_ItensOcorencias.setFiltered(true);
     g_document = report::layOut(form.ppRelatorio);
     form.Q_ItensOcorencias.setFiltered(false);
-    std::printf("one report: %d page(s), %zu elements; %d invoice items, %d order items, %d occurrence items\n",
-                g_document.pageCount, g_document.items.size(), form.Q_ItensEntrada.recordCount(),
-                form.Q_ItensOC.recordCount(), form.Q_ItensOcorencias.recordCount());
+    std::printf(
+        "one report: %d page(s), %zu elements; %d invoice items, %d order items, %d occurrence items\n",
+        g_document.pageCount, g_document.items.size(), form.Q_ItensEntrada.recordCount(),
+        form.Q_ItensOC.recordCount(), form.Q_ItensOcorencias.recordCount());
 
     erp::bench::initializeInterleaved(argc, argv);
     erp::bench::MedianReporter reporter;
@@ -148,7 +151,8 @@ int main(int argc, char** argv) {
     const double ten = reporter.seconds("BM_ArchiveOccurrence/10") / 10;
     const double fifty = reporter.seconds("BM_ArchiveOccurrence/50") / kOccurrenceItems;
     if (ten > 0 && fifty > 0)
-        std::printf("Per item: %.3f ms in an occurrence of 10 items, %.3f ms in one of 50 = ratio %.2f (linear: about 1)\n",
+        std::printf("Per item: %.3f ms in an occurrence of 10 items, %.3f ms in one of 50 = ratio %.2f "
+                    "(linear: about 1)\n",
                     ten * 1e3, fifty * 1e3, fifty / ten);
     benchmark::Shutdown();
     return 0;

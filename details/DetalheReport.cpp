@@ -69,8 +69,10 @@ QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idIte
     Q_ItensOcorencias.setFilter(kIdItem + QStringLiteral(" = ") + id);
     Q_ItensOcorencias.setFiltered(true);
 
-    const QString path = GetPastaTemporaria() + QStringLiteral("ConsoleDivergenciasOCORRENCIA_") + id + QStringLiteral(".pdf");
-    const QByteArray pdf = report::printToPdf(report::layOut(ppRelatorio), QStringLiteral("Relatório Divergência Nota Entrada"));
+    const QString path =
+        GetPastaTemporaria() + QStringLiteral("ConsoleDivergenciasOCORRENCIA_") + id + QStringLiteral(".pdf");
+    const QByteArray pdf =
+        report::printToPdf(report::layOut(ppRelatorio), QStringLiteral("Relatório Divergência Nota Entrada"));
     writePrivateFile(path, pdf);
 
     // Outside the resolution's transaction: the connection commits the statement by itself.

@@ -31,7 +31,8 @@ std::filesystem::path nativePath(const QString& path) {
 void writePrivateFile(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     // QTemporaryFile creates its file exclusively (never an existing name) and owner-only.
-    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
     if (!file.open())
         fail(path, file.errorString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -10,7 +10,7 @@ using report::ElementKind;
 
 const QString kAmount = QStringLiteral("#,0.00;-#,0.00");
 const QString kWhole = QStringLiteral("#,0;-#,0");
-const QColor kHeadingGrey(0xE0, 0xE0, 0xE0);  // 14737632
+const QColor kHeadingGrey(0xE0, 0xE0, 0xE0); // 14737632
 const QColor kPaymentTerm(0xFF, 0xC6, 0xC6); // 13027071
 constexpr double kLinePoints = 0.75;
 constexpr double kBoxPoints = 0.75;
@@ -49,7 +49,8 @@ Element line(double top, double width) {
     return element;
 }
 
-Element rectangle(double left, double top, double width, double height, std::optional<QColor> fill, double penPoints) {
+Element rectangle(double left, double top, double width, double height, std::optional<QColor> fill,
+                  double penPoints) {
     Element element;
     element.kind = ElementKind::Rectangle;
     element.box = QRectF(left, top, width, height);
@@ -68,7 +69,8 @@ report::Band titleBand(const dataset::Dataset* ocorrencia) {
     logo.name = QStringLiteral("ppImage1");
     logo.box = QRectF(0, 0, 41.275, 15.346);
     e.push_back(logo);
-    e.push_back(text(209.021, 11.642, 70.908, 5.027, QStringLiteral("Relatório Divergência Nota Entrada"), 12, true, Qt::AlignRight));
+    e.push_back(text(209.021, 11.642, 70.908, 5.027, QStringLiteral("Relatório Divergência Nota Entrada"), 12,
+                     true, Qt::AlignRight));
     e.push_back(line(18.256, 284.3));
     constexpr double h = 3.969;
     e.push_back(text(8.731, 20.902, 18.521, h, QStringLiteral("Divergência:"), 9, true, Qt::AlignRight));
@@ -115,9 +117,11 @@ void group(std::vector<Element>& e, const Group& g) {
     caption.background = QColor(Qt::white);
     e.push_back(caption);
     const double labelLeft = g.frameLeft + 1;
-    e.push_back(text(labelLeft, g.userTop, g.labelsEnd - labelLeft, h, QStringLiteral("Usuário:"), 8, true, Qt::AlignRight));
+    e.push_back(text(labelLeft, g.userTop, g.labelsEnd - labelLeft, h, QStringLiteral("Usuário:"), 8, true,
+                     Qt::AlignRight));
     e.push_back(field(g.valuesLeft, g.userTop, 22.49, h, g.userField, 8));
-    e.push_back(text(labelLeft, g.dateTop, g.labelsEnd - labelLeft, h, QStringLiteral("Data:"), 8, true, Qt::AlignRight));
+    e.push_back(text(labelLeft, g.dateTop, g.labelsEnd - labelLeft, h, QStringLiteral("Data:"), 8, true,
+                     Qt::AlignRight));
     e.push_back(field(g.valuesLeft, g.dateTop, 22.49, h, g.dateField, 8));
 }
 
@@ -148,8 +152,8 @@ report::Band orderTitle(const dataset::Dataset* cabecalho) {
     e.push_back(prazo);
     group(e, {89.698, 9.528, 91.55, 7.408, 10.848, QStringLiteral("Criação"), 104.25, 104.775, 11.113, 15.084,
               QStringLiteral("USUARIO_CRIACAO_OC"), QStringLiteral("DATA_CRIACAO_OC")});
-    group(e, {89.698, 22.245, 91.55, 20.11, 15.346, QStringLiteral("Aprovação"), 104.25, 104.775, 23.813, 27.781,
-              QStringLiteral("USUARIO_APROVADO_OC"), QStringLiteral("DATA_APROVADO_OC")});
+    group(e, {89.698, 22.245, 91.55, 20.11, 15.346, QStringLiteral("Aprovação"), 104.25, 104.775, 23.813,
+              27.781, QStringLiteral("USUARIO_APROVADO_OC"), QStringLiteral("DATA_APROVADO_OC")});
     e.push_back(line(35.458, 133.35));
     return band;
 }
@@ -185,10 +189,11 @@ report::Band invoiceTitle(const dataset::Dataset* cabecalho) {
     Element prazo = field(25.13, 30.162, 12.172, 3.439, QStringLiteral("DESCRICAO_CONDICAO_PAGAMENTO"), 8);
     prazo.background = kPaymentTerm;
     e.push_back(prazo);
-    group(e, {90.493, 9.528, 92.345, 7.408, 10.848, QStringLiteral("Criação"), 105.045, 105.57, 11.113, 15.084,
-              QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("DATA_CRIACAO")});
-    group(e, {90.493, 22.245, 92.341, 20.11, 23.019, QStringLiteral("Recepção Física"), 105.045, 105.57, 23.813, 27.781,
-              QStringLiteral("USUARIO_RECEPCAO_FISICA_NE"), QStringLiteral("DATA_RECEPCAO_FISICA_NE")});
+    group(e, {90.493, 9.528, 92.345, 7.408, 10.848, QStringLiteral("Criação"), 105.045, 105.57, 11.113,
+              15.084, QStringLiteral("USUARIO_CRIACAO"), QStringLiteral("DATA_CRIACAO")});
+    group(e,
+          {90.493, 22.245, 92.341, 20.11, 23.019, QStringLiteral("Recepção Física"), 105.045, 105.57, 23.813,
+           27.781, QStringLiteral("USUARIO_RECEPCAO_FISICA_NE"), QStringLiteral("DATA_RECEPCAO_FISICA_NE")});
     e.push_back(line(35.458, 133.35));
     return band;
 }
@@ -210,14 +215,25 @@ std::vector<Column> columns(const QString& materialField) {
         {QStringLiteral("Código"), 0, 8.724, QStringLiteral("CODIGO_MATERIAL"), 0, 8.202, {}, false},
         {QStringLiteral("Material"), 8.467, 45.773, materialField, 9.79, 9.79 + 40.746, {}, true},
         {QStringLiteral("Qtde."), 53.975, 9.254, QStringLiteral("QUANTIDADE"), 53.975, 62.177, kWhole, false},
-        {QStringLiteral("Und"), 62.971, 8.724, QStringLiteral("CODIGO_UNIDADE_MEDIDA"), 64.029, 64.029 + 5.821, {}, true},
-        {QStringLiteral("Unitário"), 71.438, 10.314, QStringLiteral("VALOR_UNITARIO"), 71.438, 80.698, kAmount, false},
+        {QStringLiteral("Und"),
+         62.971,
+         8.724,
+         QStringLiteral("CODIGO_UNIDADE_MEDIDA"),
+         64.029,
+         64.029 + 5.821,
+         {},
+         true},
+        {QStringLiteral("Unitário"), 71.438, 10.314, QStringLiteral("VALOR_UNITARIO"), 71.438, 80.698,
+         kAmount, false},
         {QStringLiteral("IPI"), 81.492, 6.615, QStringLiteral("VALOR_IPI"), 81.492, 87.313, kAmount, false},
         {QStringLiteral("ST"), 87.842, 7.41, QStringLiteral("VALOR_ICMS_ST"), 87.842, 93.663, kAmount, false},
-        {QStringLiteral("Acrésc."), 94.986, 10.049, QStringLiteral("ACRESCIMOS"), 94.986, 104.776, kAmount, false},
-        {QStringLiteral("Desc."), 104.775, 8.989, QStringLiteral("DESCONTOS"), 104.775, 112.978, kAmount, false},
+        {QStringLiteral("Acrésc."), 94.986, 10.049, QStringLiteral("ACRESCIMOS"), 94.986, 104.776, kAmount,
+         false},
+        {QStringLiteral("Desc."), 104.775, 8.989, QStringLiteral("DESCONTOS"), 104.775, 112.978, kAmount,
+         false},
         {QStringLiteral("Frete"), 113.506, 8.194, QStringLiteral("FRETE"), 113.506, 120.915, kAmount, false},
-        {QStringLiteral("Total"), 121.444, 12.177, QStringLiteral("VALOR_TOTAL"), 121.444, 132.028, kAmount, false},
+        {QStringLiteral("Total"), 121.444, 12.177, QStringLiteral("VALOR_TOTAL"), 121.444, 132.028, kAmount,
+         false},
     };
 }
 
@@ -231,14 +247,15 @@ void itemList(report::SubReport& sub, const dataset::Dataset* items, const QStri
     sub.row.height = 3.175;
     sub.row.data = items;
     for (const Column& c : columns(materialField)) {
-        sub.listTitle.elements.push_back(rectangle(c.cellLeft, 4.184, c.cellWidth, 4.498, std::nullopt, kBoxPoints));
+        sub.listTitle.elements.push_back(
+            rectangle(c.cellLeft, 4.184, c.cellWidth, 4.498, std::nullopt, kBoxPoints));
         const Qt::Alignment alignment = c.leftAligned ? Qt::AlignLeft : Qt::AlignRight;
         const double captionLeft = c.leftAligned ? c.valueLeft : c.cellLeft + kCellPadding;
         const double captionEnd = c.cellLeft + c.cellWidth - kCellPadding;
         sub.listTitle.elements.push_back(
             text(captionLeft, 4.978, captionEnd - captionLeft, 3.0, c.caption, points, true, alignment));
-        sub.row.elements.push_back(field(c.valueLeft, 0, c.valueEnd - c.valueLeft, sub.row.height, c.field, points,
-                                         c.format, alignment));
+        sub.row.elements.push_back(field(c.valueLeft, 0, c.valueEnd - c.valueLeft, sub.row.height, c.field,
+                                         points, c.format, alignment));
     }
 }
 
@@ -265,8 +282,8 @@ report::Report buildRelatorio(const RelatorioSources& sources) {
     report.pageHeader.height = 0;
     report.detail.height = 7.408;
     report.detail.data = sources.ocorrencia;
-    report.subReports.push_back(block(QStringLiteral("subOC"), 0, orderTitle(sources.cabecalho), sources.itensCompra,
-                                      QStringLiteral("DESCRICAO_MATERIAL")));
+    report.subReports.push_back(block(QStringLiteral("subOC"), 0, orderTitle(sources.cabecalho),
+                                      sources.itensCompra, QStringLiteral("DESCRICAO_MATERIAL")));
     report.subReports.push_back(block(QStringLiteral("subNF"), 142.348, invoiceTitle(sources.cabecalho),
                                       sources.itensNF, QStringLiteral("NOME_MATERIAL")));
     return report;

@@ -6,8 +6,8 @@ namespace erp::details {
 
 // The datasets the divergence report reads, one per pipeline.
 struct RelatorioSources {
-    const dataset::Dataset* ocorrencia = nullptr; // the one occurrence item being archived
-    const dataset::Dataset* cabecalho = nullptr;  // the console's current occurrence row
+    const dataset::Dataset* ocorrencia = nullptr;  // the one occurrence item being archived
+    const dataset::Dataset* cabecalho = nullptr;   // the console's current occurrence row
     const dataset::Dataset* itensCompra = nullptr; // every purchase-order item of the invoice
     const dataset::Dataset* itensNF = nullptr;     // every invoice item
 };

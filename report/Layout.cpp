@@ -43,7 +43,8 @@ public:
     }
 
 private:
-    void placeElement(const Element& element, const dataset::Dataset* data, int record, int page, QPointF origin) {
+    void placeElement(const Element& element, const dataset::Dataset* data, int record, int page,
+                      QPointF origin) {
         Placed placed;
         placed.page = page;
         placed.kind = element.kind;
@@ -153,7 +154,9 @@ QString kindName(ElementKind kind) {
     return {};
 }
 
-QString mm(double value) { return QString::number(value, 'f', 3); }
+QString mm(double value) {
+    return QString::number(value, 'f', 3);
+}
 
 } // namespace
 
@@ -197,10 +200,12 @@ QStringList dumpPage(const Document& document, int page) {
         if (item.page != page)
             continue;
         QString line = QStringLiteral("%1 %2 %3 %4 %5")
-                           .arg(kindName(item.kind), mm(item.box.left()), mm(item.box.top()), mm(item.box.width()),
-                                mm(item.box.height()));
+                           .arg(kindName(item.kind), mm(item.box.left()), mm(item.box.top()),
+                                mm(item.box.width()), mm(item.box.height()));
         if (item.kind == ElementKind::Label) {
-            line += QStringLiteral(" %1pt%2").arg(item.font.points).arg(item.font.bold ? QStringLiteral(" bold") : QString());
+            line += QStringLiteral(" %1pt%2")
+                        .arg(item.font.points)
+                        .arg(item.font.bold ? QStringLiteral(" bold") : QString());
             if (item.alignment & Qt::AlignRight)
                 line += QStringLiteral(" right");
             else if (item.alignment & Qt::AlignHCenter)

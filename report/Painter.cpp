@@ -35,7 +35,8 @@ void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
         if (!item.text.isEmpty()) {
             painter.setFont(qtFont(item.font));
             painter.setPen(Qt::black);
-            painter.drawText(box, int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip), item.text);
+            painter.drawText(box, int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
+                             item.text);
         }
         break;
     case ElementKind::Image:
@@ -49,7 +50,8 @@ void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
         if (item.fill)
             painter.fillRect(box, *item.fill);
         if (item.penPoints > 0) {
-            painter.setPen(QPen(Qt::black, scale.points(item.penPoints), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            painter.setPen(
+                QPen(Qt::black, scale.points(item.penPoints), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(box);
         }

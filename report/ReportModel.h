@@ -36,10 +36,10 @@ enum class ElementKind {
 
 struct Element {
     ElementKind kind = ElementKind::Label;
-    QString name;  // the component's name, for the elements the code reaches
-    QRectF box;    // mm, from the top left corner of the part that holds it
-    QString text;  // Label
-    QString field; // Field, Memo
+    QString name;   // the component's name, for the elements the code reaches
+    QRectF box;     // mm, from the top left corner of the part that holds it
+    QString text;   // Label
+    QString field;  // Field, Memo
     QString format; // a number picture such as "#,0.00;-#,0.00"; empty: the dataset's text
     Font font;
     Qt::Alignment alignment = Qt::AlignLeft;

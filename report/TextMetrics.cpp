@@ -32,7 +32,9 @@ const QFontMetricsF& measuringMetrics(const Font& font) {
     return *found;
 }
 
-double scale(const Font& font) { return font.points * kMmPerPoint / kMeasurePixels; }
+double scale(const Font& font) {
+    return font.points * kMmPerPoint / kMeasurePixels;
+}
 
 } // namespace
 
@@ -49,7 +51,9 @@ double textWidthMm(const Font& font, const QString& text) {
     return measuringMetrics(font).horizontalAdvance(text) * scale(font);
 }
 
-double lineHeightMm(const Font& font) { return measuringMetrics(font).height() * scale(font); }
+double lineHeightMm(const Font& font) {
+    return measuringMetrics(font).height() * scale(font);
+}
 
 QString cutToWidth(const Font& font, const QString& text, double widthMm) {
     if (textWidthMm(font, text) <= widthMm)

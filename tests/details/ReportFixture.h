@@ -20,8 +20,9 @@ protected:
             situations.append(QStringLiteral("P"));
         occurrence(QStringLiteral("P"), situations);
         for (int i = 1; i <= count; ++i)
-            exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = 'Justificativa do item %1'"
-                                " WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1")
+            exec(QStringLiteral(
+                     "UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = 'Justificativa do item %1'"
+                     " WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1")
                      .arg(9000 + i));
     }
 
@@ -36,7 +37,8 @@ protected:
 
     QByteArray stored(int item) {
         dataset::Query query(connection);
-        query.setSql(QStringLiteral("SELECT PDF_RELATORIO FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORR_ITEM = :ID"));
+        query.setSql(QStringLiteral("SELECT PDF_RELATORIO FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE "
+                                    "ID_NOTA_ENTRADA_OCORR_ITEM = :ID"));
         query.paramByName(QStringLiteral("ID")).setAsFloat(item);
         query.open();
         return query.fieldByName(QStringLiteral("PDF_RELATORIO")).value().toByteArray();

@@ -18,7 +18,8 @@ protected:
         for (int record = 1; record <= 3; ++record) {
             mem.setRecNo(record);
             mem.edit();
-            mem.fieldByName("JUSTIFICATIVA").setValue(QStringLiteral("%1 %2").arg(justification).arg(kFirstItem + record - 1));
+            mem.fieldByName("JUSTIFICATIVA")
+                .setValue(QStringLiteral("%1 %2").arg(justification).arg(kFirstItem + record - 1));
             mem.post();
         }
         mem.first();
@@ -32,7 +33,9 @@ protected:
     }
     QByteArray stored(int item) {
         dataset::Query query(connection);
-        query.setSql(QStringLiteral("SELECT PDF_RELATORIO FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1").arg(item));
+        query.setSql(QStringLiteral("SELECT PDF_RELATORIO FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE "
+                                    "ID_NOTA_ENTRADA_OCORR_ITEM = %1")
+                         .arg(item));
         query.open();
         return query.fieldByName(QStringLiteral("PDF_RELATORIO")).value().toByteArray();
     }
@@ -52,7 +55,9 @@ TEST_F(ArchiveWorkflowTest, EachItemOfAResolutionIsArchivedAndResolvingAgainRepl
         const QByteArray bytes = file.readAll();
         EXPECT_EQ(stored(item), bytes) << item;
         EXPECT_TRUE(text(bytes).contains(QStringLiteral("Primeira resolução do item %1").arg(item))) << item;
-        EXPECT_FALSE(text(bytes).contains(QStringLiteral("item %1").arg(item == kFirstItem ? item + 1 : kFirstItem))) << item;
+        EXPECT_FALSE(
+            text(bytes).contains(QStringLiteral("item %1").arg(item == kFirstItem ? item + 1 : kFirstItem)))
+            << item;
     }
     EXPECT_FALSE(form->Q_ItensOcorencias.filtered());
     EXPECT_EQ(form->memItensOcorencias.recNo(), 1); // the walk puts the cursor back
@@ -63,7 +68,8 @@ TEST_F(ArchiveWorkflowTest, EachItemOfAResolutionIsArchivedAndResolvingAgainRepl
     ASSERT_EQ(occurrenceSituation(), "P");
     resolveThree(QStringLiteral("Segunda resolução do item"));
     for (int item = kFirstItem; item < kFirstItem + 3; ++item) {
-        EXPECT_TRUE(text(stored(item)).contains(QStringLiteral("Segunda resolução do item %1").arg(item))) << item;
+        EXPECT_TRUE(text(stored(item)).contains(QStringLiteral("Segunda resolução do item %1").arg(item)))
+            << item;
         EXPECT_FALSE(text(stored(item)).contains(QStringLiteral("Primeira"))) << item;
         QFile file(pathOf(item));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -75,11 +81,15 @@ TEST_F(ArchiveWorkflowTest, AFailureStoringTheSecondKeepsTheFirstAndTheResolutio
     items({"NO", "NO", "NO"});
     load();
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
-                                " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
               SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            raw,
+            "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
+            " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(raw);
     resolveThree(QStringLiteral("Resolução do item"), QStringLiteral("gravação recusada"));
 
@@ -121,7 +131,9 @@ TEST_F(ArchiveWorkflowTest, TheFocusedItemsArchivedReportOpensFromAPrivateFile) 
     EXPECT_EQ(QFileInfo(opened.first()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 
     // An item without a stored report cannot be opened.
-    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET PDF_RELATORIO = NULL WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1").arg(kFirstItem));
+    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET PDF_RELATORIO = NULL WHERE "
+                        "ID_NOTA_ENTRADA_OCORR_ITEM = %1")
+             .arg(kFirstItem));
     form->CarregaDetalhe();
     form->memItensOcorencias.setRecNo(1);
     EXPECT_FALSE(form->btnVisualizarPdf->isEnabled());

@@ -29,7 +29,8 @@ struct Expected {
 
 TEST_F(ReportTest, WordsStandWhereTheLayoutPutsThem) {
     items(1);
-    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_DIVERGENCIA SET DESCRICAO = 'Quantidade divergente' WHERE ID_NOTA_ENTRADA_DIVERGENCIA = 1"));
+    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_DIVERGENCIA SET DESCRICAO = 'Quantidade divergente' "
+                        "WHERE ID_NOTA_ENTRADA_DIVERGENCIA = 1"));
     auto form = loadedDetails();
     form->ArquivaRelatorioItem(9001);
     const auto words = pdfWords(fileBytes(pathOf(9001)));
@@ -72,7 +73,10 @@ TEST_F(ReportTest, WordsStandWhereTheLayoutPutsThem) {
         QString seen;
         for (const auto& word : words) {
             if (word.text == e.word)
-                seen += QStringLiteral(" (%1..%2, %3)").arg(word.mm.left()).arg(word.mm.right()).arg(word.mm.top());
+                seen += QStringLiteral(" (%1..%2, %3)")
+                            .arg(word.mm.left())
+                            .arg(word.mm.right())
+                            .arg(word.mm.top());
         }
         ASSERT_NE(found, nullptr) << e.word.toStdString() << " stands at" << seen.toStdString();
         EXPECT_NEAR(e.rightAligned ? found->mm.right() : found->mm.left(), e.x, 0.3) << e.word.toStdString();
@@ -82,7 +86,9 @@ TEST_F(ReportTest, WordsStandWhereTheLayoutPutsThem) {
 
 TEST_F(ReportTest, InvoiceHalfNamesTheInvoicesSupplier) {
     items(1);
-    exec(QStringLiteral("UPDATE VELDO_MAT.ORDEM_COMPRA SET CODIGO_FORNECEDOR = 104 WHERE NUMERO_ORDEM_COMPRA = %1").arg(kOrder));
+    exec(QStringLiteral(
+             "UPDATE VELDO_MAT.ORDEM_COMPRA SET CODIGO_FORNECEDOR = 104 WHERE NUMERO_ORDEM_COMPRA = %1")
+             .arg(kOrder));
     console->MainTable.refreshRecord();
     auto form = loadedDetails();
     form->ArquivaRelatorioItem(9001);
@@ -114,13 +120,16 @@ TEST_F(ReportTest, EachItemGetsItsFileAndStoredDocumentAndAgainReplacesThem) {
         }
         EXPECT_TRUE(text.contains(QStringLiteral("Ordem de Compra")));
         EXPECT_TRUE(text.contains(QStringLiteral("Nota Entrada")));
-        EXPECT_EQ(QFileInfo(pathOf(item)).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+        EXPECT_EQ(QFileInfo(pathOf(item)).permissions() &
+                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  0);
     }
     EXPECT_FALSE(form->Q_ItensOcorencias.filtered());
     EXPECT_EQ(form->Q_ItensOcorencias.recordCount(), 3);
 
     // Printing again, after the justification changed, rewrites both.
-    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = 'Nova razão' WHERE ID_NOTA_ENTRADA_OCORR_ITEM = 9002"));
+    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = 'Nova razão' WHERE "
+                        "ID_NOTA_ENTRADA_OCORR_ITEM = 9002"));
     form->CarregaDetalhe();
     form->ArquivaRelatorioItem(9002);
     EXPECT_TRUE(pdfText(fileBytes(pathOf(9002))).contains(QStringLiteral("Nova razão")));
@@ -153,7 +162,9 @@ TEST_F(ReportTest, QuantitiesRoundAmountsKeepTwoDecimalsListsContinueOnTheNextPa
     EXPECT_EQ(lastPage, 2);
     const QString info = erp::test::runPdfTool(QStringLiteral("pdfinfo"), {}, pdf);
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts")))) << info.toStdString();
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts"))))
+        << info.toStdString();
     double topOfPage2 = 1000;
     for (const auto& word : words) {
         if (word.page == 2)
@@ -167,7 +178,9 @@ TEST_F(ReportTest, LongJustificationIsCutAndTheTitleBlockNeverGrows) {
     QString longText;
     for (int i = 1; i <= 80; ++i)
         longText += QStringLiteral("palavra%1 ").arg(i);
-    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = '%1' WHERE ID_NOTA_ENTRADA_OCORR_ITEM = 9001").arg(longText));
+    exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = '%1' WHERE "
+                        "ID_NOTA_ENTRADA_OCORR_ITEM = 9001")
+             .arg(longText));
     auto form = loadedDetails();
     form->ArquivaRelatorioItem(9001);
     const auto words = pdfWords(fileBytes(pathOf(9001)));
@@ -196,15 +209,20 @@ TEST_F(ReportTest, LogoIsReadOnceAndACompanyWithoutOnePrintsAnEmptyArea) {
         EXPECT_EQ(counter.statements().filter(QStringLiteral("LOGOTIPO"), Qt::CaseInsensitive).size(), 1)
             << counter.statements().join('\n').toStdString();
     }
-    const QString withLogo = erp::test::runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, fileBytes(pathOf(9002)));
-    EXPECT_EQ(withLogo.split('\n', Qt::SkipEmptyParts).size(), 3) << withLogo.toStdString(); // header, rule, one image
+    const QString withLogo = erp::test::runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")},
+                                                   fileBytes(pathOf(9002)));
+    EXPECT_EQ(withLogo.split('\n', Qt::SkipEmptyParts).size(), 3)
+        << withLogo.toStdString(); // header, rule, one image
     EXPECT_FALSE(withLogo.contains(QStringLiteral("jpeg"))) << withLogo.toStdString();
 
     exec(QStringLiteral("UPDATE VELDO_FIS.EMPRESA SET LOGOTIPO = NULL"));
     auto withoutLogo = loadedDetails();
     withoutLogo->ArquivaRelatorioItem(9001);
     const QByteArray pdf = fileBytes(pathOf(9001));
-    EXPECT_EQ(erp::test::runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf).split('\n', Qt::SkipEmptyParts).size(), 2);
+    EXPECT_EQ(erp::test::runPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf)
+                  .split('\n', Qt::SkipEmptyParts)
+                  .size(),
+              2);
     EXPECT_NE(findWord(pdfWords(pdf), QStringLiteral("Divergência:")), nullptr);
 }
 
@@ -238,11 +256,15 @@ TEST_F(ReportTest, FailingStepLeavesTheItemsUnfilteredAndReachesTheCaller) {
 
     // The database refuses to store the second item's document.
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
-                                " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
               SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(
+            raw,
+            "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
+            " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(raw);
     try {
         form->ArquivaRelatorioItem(9002);
@@ -255,7 +277,8 @@ TEST_F(ReportTest, FailingStepLeavesTheItemsUnfilteredAndReachesTheCaller) {
 
 TEST_F(DetailsTest, StoringTheReportFindsItsRowByKey) {
     EXPECT_EQ(erp::test::fullScans(connection, gravaPdfRelatorioSql(),
-                                   {{QStringLiteral("PDF_RELATORIO"), QByteArray("x")}, {QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM"), 1.0}}),
+                                   {{QStringLiteral("PDF_RELATORIO"), QByteArray("x")},
+                                    {QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM"), 1.0}}),
               QStringList());
 }
 

@@ -25,7 +25,8 @@ Element label(QRectF box, const QString& text, Qt::Alignment alignment = Qt::Ali
     return element;
 }
 
-Element field(QRectF box, const QString& name, const QString& format = {}, Qt::Alignment alignment = Qt::AlignLeft) {
+Element field(QRectF box, const QString& name, const QString& format = {},
+              Qt::Alignment alignment = Qt::AlignLeft) {
     Element element = label(box, {}, alignment, 7);
     element.kind = ElementKind::Field;
     element.field = name;
@@ -61,7 +62,8 @@ Report twoLists(const dataset::Dataset* header, const dataset::Dataset* left, co
     Report report;
     report.title.height = 40;
     report.title.data = header;
-    report.title.elements.push_back(label(QRectF(100, 10, 80, 5), QStringLiteral("Título à direita"), Qt::AlignRight, 12, true));
+    report.title.elements.push_back(
+        label(QRectF(100, 10, 80, 5), QStringLiteral("Título à direita"), Qt::AlignRight, 12, true));
     Element memo = field(QRectF(20, 20, 60, 9.26), QStringLiteral("TEXTO"));
     memo.kind = ElementKind::Memo;
     memo.font.points = 9;
@@ -78,7 +80,8 @@ Report twoLists(const dataset::Dataset* header, const dataset::Dataset* left, co
         sub.top = 1.588;
         sub.width = 140.494;
         sub.title.height = 10;
-        sub.title.elements.push_back(label(QRectF(0, 0, 40, 4), data == left ? QStringLiteral("Esquerda") : QStringLiteral("Direita")));
+        sub.title.elements.push_back(label(QRectF(0, 0, 40, 4), data == left ? QStringLiteral("Esquerda")
+                                                                             : QStringLiteral("Direita")));
         sub.listTop = 2;
         sub.listTitle.height = 5;
         Element cell;
@@ -86,12 +89,15 @@ Report twoLists(const dataset::Dataset* header, const dataset::Dataset* left, co
         cell.box = QRectF(0, 0.5, 20, 4.5);
         cell.penPoints = 0.5;
         sub.listTitle.elements.push_back(cell);
-        sub.listTitle.elements.push_back(label(QRectF(0, 1, 20, 3), QStringLiteral("Código"), Qt::AlignRight, 7));
+        sub.listTitle.elements.push_back(
+            label(QRectF(0, 1, 20, 3), QStringLiteral("Código"), Qt::AlignRight, 7));
         sub.row.height = 3.175;
         sub.row.data = data;
         sub.row.elements.push_back(field(QRectF(0, 0, 20, 3), QStringLiteral("CODIGO"), {}, Qt::AlignRight));
-        sub.row.elements.push_back(field(QRectF(22, 0, 15, 3), QStringLiteral("QUANTIDADE"), QStringLiteral("#,0;-#,0"), Qt::AlignRight));
-        sub.row.elements.push_back(field(QRectF(40, 0, 20, 3), QStringLiteral("VALOR"), QStringLiteral("#,0.00;-#,0.00"), Qt::AlignRight));
+        sub.row.elements.push_back(field(QRectF(22, 0, 15, 3), QStringLiteral("QUANTIDADE"),
+                                         QStringLiteral("#,0;-#,0"), Qt::AlignRight));
+        sub.row.elements.push_back(field(QRectF(40, 0, 20, 3), QStringLiteral("VALOR"),
+                                         QStringLiteral("#,0.00;-#,0.00"), Qt::AlignRight));
         report.subReports.push_back(std::move(sub));
     }
     return report;
@@ -120,7 +126,9 @@ TEST(ReportLayout, PlacesBandsAndFormatsValuesFromTheDatasets) {
     EXPECT_DOUBLE_EQ(document.pageMm.height(), 210.0);
     const QStringList dump = dumpPage(document, 1);
     // Band origins: margin 6.35; the detail band under the 40 mm title; lists under their titles.
-    EXPECT_TRUE(dump.contains(QStringLiteral("text 106.350 16.350 80.000 5.000 12pt bold right|Título à direita"))) << dump.join('\n').toStdString();
+    EXPECT_TRUE(
+        dump.contains(QStringLiteral("text 106.350 16.350 80.000 5.000 12pt bold right|Título à direita")))
+        << dump.join('\n').toStdString();
     EXPECT_TRUE(dump.contains(QStringLiteral("line 6.350 45.350 284.300 0.000 pen 0.75pt|")));
     EXPECT_TRUE(dump.contains(QStringLiteral("text 6.350 47.938 40.000 4.000 9pt|Esquerda")));
     EXPECT_TRUE(dump.contains(QStringLiteral("text 148.698 47.938 40.000 4.000 9pt|Direita")));
@@ -129,9 +137,9 @@ TEST(ReportLayout, PlacesBandsAndFormatsValuesFromTheDatasets) {
     EXPECT_TRUE(dump.contains(QStringLiteral("text 6.350 68.113 20.000 3.000 7pt right|8")));
     // Whole numbers round; amounts keep two decimals, pt-BR separators, a leading minus.
     EXPECT_EQ(texts(dump).filter(QRegularExpression(QStringLiteral("^-?[\\d.]+(,\\d\\d)?$"))),
-              (QStringList{QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("1.234,50"), QStringLiteral("8"),
-                           QStringLiteral("-1.500"), QStringLiteral("-0,00"), QStringLiteral("9"), QStringLiteral("1"),
-                           QStringLiteral("1,00")}));
+              (QStringList{QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("1.234,50"),
+                           QStringLiteral("8"), QStringLiteral("-1.500"), QStringLiteral("-0,00"),
+                           QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("1,00")}));
 }
 
 TEST(ReportLayout, ListsOfDifferentLengthsContinueOnTheFollowingPages) {
@@ -176,10 +184,13 @@ TEST(ReportLayout, EmptyListPrintsItsCaptionsAlone) {
 
 TEST(ReportText, MemoWrapsAtWordsKeepsEmptyLinesAndClipsToItsBox) {
     const Font font{QStringLiteral("Arial"), 9, false};
-    const QStringList wrapped = wrapToWidth(font, QStringLiteral("um dois três\n\nquatro"), textWidthMm(font, QStringLiteral("um dois")) + 0.1);
-    EXPECT_EQ(wrapped, (QStringList{QStringLiteral("um dois"), QStringLiteral("três"), QString(), QStringLiteral("quatro")}));
+    const QStringList wrapped = wrapToWidth(font, QStringLiteral("um dois três\n\nquatro"),
+                                            textWidthMm(font, QStringLiteral("um dois")) + 0.1);
+    EXPECT_EQ(wrapped, (QStringList{QStringLiteral("um dois"), QStringLiteral("três"), QString(),
+                                    QStringLiteral("quatro")}));
     // A word wider than the box breaks inside itself rather than disappearing.
-    const QStringList broken = wrapToWidth(font, QStringLiteral("abcdefghij"), textWidthMm(font, QStringLiteral("abcd")) + 0.05);
+    const QStringList broken =
+        wrapToWidth(font, QStringLiteral("abcdefghij"), textWidthMm(font, QStringLiteral("abcd")) + 0.05);
     EXPECT_EQ(broken.join(QString()), QStringLiteral("abcdefghij"));
     EXPECT_EQ(broken.first(), QStringLiteral("abcd"));
 
@@ -207,7 +218,8 @@ TEST(ReportText, TextLongerThanItsBoxIsCutAtTheEdge) {
     left.add(1, 0, 1234567.25);
     Rows none;
     Report report = twoLists(&header.table, &left.table, &none.table);
-    report.subReports[0].row.elements[2].box.setWidth(textWidthMm(report.subReports[0].row.elements[2].font, QStringLiteral("67,25")) + 0.01);
+    report.subReports[0].row.elements[2].box.setWidth(
+        textWidthMm(report.subReports[0].row.elements[2].font, QStringLiteral("67,25")) + 0.01);
     EXPECT_TRUE(texts(dumpPage(layOut(report), 1)).contains(QStringLiteral("67,25")));
     // 9 pt Arial: an "M" is 0.833 em wide.
     EXPECT_NEAR(textWidthMm(font, QStringLiteral("M")), 0.833 * 9 * 25.4 / 72, 0.01);
@@ -235,7 +247,9 @@ TEST(ReportPdf, TextStandsWhereTheLayoutPutsItWithEmbeddedFontsAndLosslessImages
     EXPECT_FALSE(pdf.contains("/Encrypt"));
     EXPECT_FALSE(pdf.contains("/DCTDecode")) << "images must not be stored as JPEG";
     const QString info = erp::test::runPdfTool(QStringLiteral("pdfinfo"), {}, pdf);
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts")))) << info.toStdString();
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12][.\\d]* x 595[.\\d]* pts"))))
+        << info.toStdString();
     const QString fonts = erp::test::runPdfTool(QStringLiteral("pdffonts"), {}, pdf);
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
     // Embedded and with a Unicode map (pdffonts' "emb" and "uni" columns); only the glyphs used
@@ -243,7 +257,8 @@ TEST(ReportPdf, TextStandsWhereTheLayoutPutsItWithEmbeddedFontsAndLosslessImages
     for (const QString& line : fonts.split('\n').mid(2)) {
         if (line.trimmed().isEmpty())
             continue;
-        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+yes\\b")))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+yes\\b"))))
+            << line.toStdString();
     }
     EXPECT_LT(pdf.size(), 60 * 1024);
 

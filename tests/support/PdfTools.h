@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
-#include <QFile>
 #include <vector>
 
 namespace erp::test {
@@ -38,8 +38,8 @@ inline QString runPdfTool(const QString& tool, QStringList arguments, const QByt
 // Every word with its box in millimetres (pdftotext -bbox).
 inline std::vector<PdfWord> pdfWords(const QByteArray& pdf) {
     const QString html = runPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, pdf);
-    static const QRegularExpression token(
-        QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression token(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     constexpr double mmPerPoint = 25.4 / 72.0;
     std::vector<PdfWord> words;
     int page = 0;
