@@ -34,12 +34,36 @@ QString LogFile::filePath(const QString& prefix, const QDateTime& now) const {
     return folderPath() + (prefix.isEmpty() ? QStringLiteral("Notificacoes_") : prefix) + day + QStringLiteral(".txt");
 }
 
-void LogFile::save(const QString& message, const QString& prefix) const {
+namespace {
+
+// The prefix names a file inside LogPDV and nothing else: no folder part, no way up.
+void requirePlainPrefix(const QString& prefix) {
+    if (prefix.contains(QLatin1Char('/')) || prefix.contains(QLatin1Char('\\')) ||
+        prefix.contains(QLatin1String("..")) || prefix.contains(QChar(0)))
+        throw LogWriteError(QStringLiteral("Nome de arquivo de log inválido: \"%1\" não pode conter separadores de "
+                                           "pasta nem \"..\".")
+                                .arg(prefix)
+                                .toStdString());
+}
+
+// The file's lines end with CR LF: a line break inside the message, whichever kind it is,
+// becomes one too.
+QString withCrLf(const QString& message) {
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+} // namespace
+
+void LogFile::save(const QString& rawMessage, const QString& prefix) const {
+    requirePlainPrefix(prefix);
     const QString folder = folderPath();
     if (!QDir().mkpath(folder))
         return;
     const QString path = filePath(prefix, clock_());
 
+    const QString message = withCrLf(rawMessage);
     QString line;
     if (message.contains(QLatin1String("INICIO"))) {
         line = message + QStringLiteral("\r\n");

@@ -25,7 +25,9 @@ public:
 
     // Appends one entry to today's file: "Notificacoes_" + yymmdd + ".txt" when `prefix` is
     // empty, otherwise prefix + yymmdd + ".txt". A folder that cannot be created is skipped
-    // silently; once it exists, a file that cannot be written raises LogWriteError.
+    // silently; once it exists, a file that cannot be written raises LogWriteError. A prefix
+    // with a folder separator or ".." is refused (LogWriteError) before anything is written;
+    // line breaks inside the message are written as CR LF.
     void save(const QString& message, const QString& prefix) const;
 
     QString folderPath() const;

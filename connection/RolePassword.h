@@ -9,7 +9,7 @@ namespace erp::connection {
 inline constexpr const char* kRolePasswordFileVariable = "VELDO_ROLE_PASSWORD_FILE";
 
 // Reads the role password. DatabaseError names the setting (never the password) when it is
-// missing, unreadable, empty or holds anything but letters and digits.
+// missing, unreadable, readable by other users, empty or breaks the role password rule.
 QString rolePassword();
 
 } // namespace erp::connection

@@ -20,9 +20,13 @@ inline const QStringList& empresaSql() {
     return lines;
 }
 
-// The joins and filters of the occurrence list. The supplier condition on the quotation
-// stays in the WHERE clause, as it filters the joined rows: only the quotation of the
-// invoice's supplier, or none.
+// The joins and filters of the occurrence list: one row per occurrence. The supplier
+// condition on the quotation stays in the WHERE clause, as it filters the joined rows: only
+// the quotation of the invoice's supplier, or none. An order approved at several levels
+// joins its latest approval only (highest level, then latest date, then latest row), and the
+// tax authority's document-access rows, which give the list no column, are not joined at all:
+// either would repeat the occurrence, and the details and the write-back by key would then
+// work on an arbitrary copy.
 inline QStringList mainTableFromLines() {
     return {
         QStringLiteral("  FROM VELDO_MAT.nota_entrada_ocorrencia no"),
@@ -32,7 +36,6 @@ inline QStringList mainTableFromLines() {
         QStringLiteral("  JOIN VELDO_MAT.categoria_nota_entrada t ON t.sequencial_categoria_entrada = ne.sequencial_categoria_entrada"),
         QStringLiteral("  LEFT JOIN VELDO_FIS.modelo_documento_efd md ON md.id_modelo_documento_efd = ne.id_modelo_documento_efd"),
         QStringLiteral("  LEFT JOIN VELDO_FIS.modelo_documento_efd mdc ON mdc.id_modelo_documento_efd = t.id_modelo_documento_efd"),
-        QStringLiteral("  LEFT JOIN VELDO_FIS.mde_consultaretorno mde ON mde.chave = ne.chave_acesso_nfe"),
         QStringLiteral("  LEFT JOIN VELDO_MAT.fornecedor f ON f.codigo_fornecedor = ne.codigo_fornecedor"),
         QStringLiteral("  LEFT JOIN VELDO_MAT.fornecedor fo ON fo.codigo_fornecedor = oc.codigo_fornecedor"),
         QStringLiteral("  LEFT JOIN VELDO_MAT.cotacao_compra c ON c.ano_processo = oc.ano_processo"),
@@ -42,6 +45,13 @@ inline QStringList mainTableFromLines() {
         QStringLiteral("         ON cp_oc.id_condicao_pagamento_compra = cf.id_condicao_pagamento_compra"),
         QStringLiteral("  LEFT JOIN VELDO_MAT.aprovacao_ordem_compra ac ON ac.ano_ordem_compra = oc.ano_ordem_compra"),
         QStringLiteral("                                             AND ac.numero_ordem_compra = oc.numero_ordem_compra"),
+        QStringLiteral("         AND NOT EXISTS (SELECT 1 FROM VELDO_MAT.aprovacao_ordem_compra later"),
+        QStringLiteral("                          WHERE later.ano_ordem_compra = ac.ano_ordem_compra"),
+        QStringLiteral("                            AND later.numero_ordem_compra = ac.numero_ordem_compra"),
+        QStringLiteral("                            AND (nvl(later.nivel, 0) > nvl(ac.nivel, 0)"),
+        QStringLiteral("                                 OR (nvl(later.nivel, 0) = nvl(ac.nivel, 0) AND later.data > ac.data)"),
+        QStringLiteral("                                 OR (nvl(later.nivel, 0) = nvl(ac.nivel, 0) AND later.data = ac.data"),
+        QStringLiteral("                                     AND later.id_aprovacao_ordem_compra > ac.id_aprovacao_ordem_compra)))"),
         QStringLiteral(" WHERE nvl(cf.codigo_fornecedor, ne.codigo_fornecedor) = ne.codigo_fornecedor"),
     };
 }

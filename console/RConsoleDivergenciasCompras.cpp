@@ -6,6 +6,7 @@
 #include "dataset/Errors.h"
 #include "ui/Colors.h"
 #include "ui/DBLookupComboBox.h"
+#include "ui/DesignFonts.h"
 #include "ui/EventGuard.h"
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
@@ -101,7 +102,9 @@ TF_RConsoleDivergenciasCompras::~TF_RConsoleDivergenciasCompras() {
 
 void TF_RConsoleDivergenciasCompras::buildForm() {
     setWindowTitle(QStringLiteral("Console Divergências Compras Suprimentos"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont tahoma = ui::designFont(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
     resize(1119, 536);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +166,8 @@ QWidget* TF_RConsoleDivergenciasCompras::buildFilters() {
     ComboEmpresa->setFixedWidth(475);
     empresaLabel->setBuddy(ComboEmpresa);
 
-    auto* situacaoLabel = new QLabel(QStringLiteral("&Situação"), panel);
+    // Alt+S belongs to "&Sair": the label takes the T.
+    auto* situacaoLabel = new QLabel(QStringLiteral("Si&tuação"), panel);
     rgSituacao = new ui::RadioGroup(panel);
     rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
     rgSituacao->setColumns(3);

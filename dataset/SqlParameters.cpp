@@ -4,7 +4,23 @@ namespace erp::dataset {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+// The engine's own reading of a parameter (":name", ":1"): it starts with a letter, '_' or a
+// digit and goes on with letters, digits, '_', '$' and '#'; other scripts' letters count too.
+bool isAsciiLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isNameStart(QChar c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_' || (c.unicode() > 0x7f && c.isLetter());
+}
+
+bool isNameChar(QChar c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_' || c == u'$' || c == u'#' ||
+           (c.unicode() > 0x7f && c.isLetterOrNumber());
+}
 
 // Index just past a quoted run that starts at `start` with `quote`; doubled quotes escape.
 qsizetype skipQuoted(const QString& sql, qsizetype start, QChar quote) {
@@ -38,8 +54,7 @@ QStringList scanParameterNames(const QString& sql) {
         } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
-        } else if (c == u':' && i + 1 < n && isNameChar(sql.at(i + 1)) && (i == 0 || sql.at(i - 1) != u':') &&
-                   !(i + 1 < n && sql.at(i + 1) == u'=')) {
+        } else if (c == u':' && i + 1 < n && isNameStart(sql.at(i + 1))) {
             qsizetype end = i + 1;
             while (end < n && isNameChar(sql.at(end)))
                 ++end;

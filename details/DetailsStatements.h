@@ -36,7 +36,7 @@ inline const QStringList& itensOCSql() {
 inline const QStringList& itensEntradaSql() {
     static const QStringList lines{
         QStringLiteral("SELECT material.codigo_material,"),
-        QStringLiteral("       nvl((SELECT pt.descricao_exportacao"),
+        QStringLiteral("       coalesce((SELECT pt.descricao_exportacao"),
         QStringLiteral("                   FROM veldo_mat.material m, veldo_ven.produto pt, veldo_ven.boletim_ocorrencia_dev_item bodi,"),
         QStringLiteral("                        veldo_ven.boletim_ocorrencia_dev bod, veldo_ven.container_produto ctnp"),
         QStringLiteral("                  WHERE bodi.sequencial_produto = pt.sequencial_produto"),
@@ -47,7 +47,7 @@ inline const QStringList& itensEntradaSql() {
         QStringLiteral("                    AND m.codigo_material = material.codigo_material"),
         QStringLiteral("                    AND bod.sequencial_nota_entrada = i.sequencial_nota_entrada"),
         QStringLiteral("                    AND ROWNUM = 1),"),
-        QStringLiteral("           nvl((SELECT pt.descricao_faturamento"),
+        QStringLiteral("                (SELECT pt.descricao_faturamento"),
         QStringLiteral("                   FROM veldo_mat.material m, veldo_ven.produto pt, veldo_ven.boletim_ocorrencia_dev_item bodi,"),
         QStringLiteral("                        veldo_ven.boletim_ocorrencia_dev bod"),
         QStringLiteral("                  WHERE bodi.sequencial_produto = pt.sequencial_produto"),
@@ -56,7 +56,7 @@ inline const QStringList& itensEntradaSql() {
         QStringLiteral("                    AND m.codigo_material = material.codigo_material"),
         QStringLiteral("                    AND bod.sequencial_nota_entrada = i.sequencial_nota_entrada"),
         QStringLiteral("                    AND ROWNUM = 1),"),
-        QStringLiteral("               material.nome)) nome_material,"),
+        QStringLiteral("                material.nome) nome_material,"),
         QStringLiteral("       i.quantidade,"),
         QStringLiteral("       i.valor_unitario,"),
         QStringLiteral("       i.valor_total,"),

@@ -204,6 +204,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
             .minimum(84)
             .editedWith(EditorKind::Button)
             .hint(QStringLiteral("Pesquisar Ocorrências"))
+            .refusedTextGoesToForm()
             .headerColored(userFilled),
         GridColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS", "Descrição", kDescricaoOcorrencia, 1,
                    216)
@@ -287,6 +288,12 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
             ui::guarded([this, codigo](int changed) {
                 if (changed == codigo)
                     view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesEditValueChanged();
+            }));
+    // A typed text that is no number names no type either.
+    connect(grd_ItensOcorrencias, &ui::GridView::editTextRefused, this,
+            ui::guarded([this, codigo](int refused, const QString&) {
+                if (refused == codigo)
+                    tipoNaoLocalizado();
             }));
     connect(btnPostOcorrencia, &QToolButton::clicked, this,
             ui::guarded([this] { btnPostOcorrenciaClick(); }));
@@ -426,11 +433,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::
     tipo.open();
     if (tipo.isEmpty()) {
         // No such code, an inactive type or one of the other divergence kind.
-        memItensOcorencias.fieldByName(kCodigo).clear();
-        memItensOcorencias.fieldByName(kDescricaoOcorrencia).clear();
-        memItensOcorencias.fieldByName(kOperacao).clear();
-        setJustificativaEditable(false);
-        ui::MessageService::warning(kOcorrenciaNaoLocalizada);
+        tipoNaoLocalizado();
         return;
     }
     const int necessitaJustificativa = typeFlagOf(tipo.fieldByName(kNecessitaJustificativa).value());
@@ -441,6 +444,17 @@ void TF_RConsoleDivergenciasComprasDetalhe::
         .setValue(double(typeFlagOf(tipo.fieldByName(kNecessitaAprovacao).value())));
     memItensOcorencias.fieldByName(kOperacao).setValue(tipo.fieldByName(kOperacao).value());
     setJustificativaEditable(necessitaJustificativa != 0);
+}
+
+// The typed code names no type the item can take: the row keeps no type and says so.
+void TF_RConsoleDivergenciasComprasDetalhe::tipoNaoLocalizado() {
+    if (!memItensOcorencias.isEditing())
+        memItensOcorencias.edit();
+    memItensOcorencias.fieldByName(kCodigo).clear();
+    memItensOcorencias.fieldByName(kDescricaoOcorrencia).clear();
+    memItensOcorencias.fieldByName(kOperacao).clear();
+    setJustificativaEditable(false);
+    ui::MessageService::warning(kOcorrenciaNaoLocalizada);
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::memItensOcorenciasBeforePost() {

@@ -207,6 +207,7 @@ private:
     void configureOccurrenceItems();
     void buildOccurrenceItemsTab();
     void setJustificativaEditable(bool editable);
+    void tipoNaoLocalizado();
     // Whether some item of memItensOcorencias matches.
     bool anyItem(const std::function<bool(int record)>& matches) const;
     double itemNumber(int record, const QString& field) const;

@@ -58,7 +58,7 @@ ERP_EXPORT void ERP_CALL Ex_F_RConsoleDivergenciasCompras(uintptr_t, uintptr_t m
     guardedEntry([&] {
         Library::ensureStarted();
         Library::requireConnected("Ex_F_RConsoleDivergenciasCompras");
-        Library::ensureApplication();
+        Library::ensureWidgetApplication();
         erp::console::Ex_F_RConsoleDivergenciasCompras(erp::connection::mainConnection(), (modal & 0xFF) != 0);
     });
 }

@@ -4,11 +4,11 @@
 #include "dataset/Errors.h"
 #include "details/DetailsOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
+#include "plugin/DisplayProbe.h"
 #include "search/SearchDialogs.h"
 #include "ui/FormBase.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <clocale>
 #include <string>
 
@@ -19,20 +19,21 @@ using dataset::DatabaseError;
 namespace {
 
 Library::State g_state = Library::State::Loaded;
-QApplication* g_ownApplication = nullptr;
+QCoreApplication* g_ownApplication = nullptr;
 
 // Qt keeps pointers to argc/argv for the application's whole life.
 int g_argc = 1;
 char g_programName[] = "ConsoleDivergenciasCompras";
 char* g_argv[] = {g_programName, nullptr};
 
-bool displayAvailable() {
-#if defined(_WIN32) || defined(__APPLE__)
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#endif
+// Qt sets the C locale from the environment when its application object starts; the host's
+// number and date formatting must not change because the library started one.
+template <typename Application>
+Application* startApplication() {
+    const std::string hostLocale = std::setlocale(LC_ALL, nullptr);
+    auto* application = new Application(g_argc, g_argv);
+    std::setlocale(LC_ALL, hostLocale.c_str());
+    return application;
 }
 
 } // namespace
@@ -52,21 +53,35 @@ void Library::ensureStarted() {
     search::createSearchDialogs();
     // The console opens its details through this seam, so that it need not know the details form.
     details::installDetailsOpener();
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); // dates "dd/MM/yyyy"
+    // The library's pt-BR formats (dates "dd/MM/yyyy") are set on its own forms and formatters,
+    // never as the process's default locale: that one is the host's.
     g_state = State::Started;
 }
 
 void Library::ensureApplication() {
     if (QCoreApplication::instance())
         return;
-    if (!displayAvailable())
-        throw DatabaseError(QStringLiteral("Não há tela disponível para as janelas da biblioteca: defina DISPLAY "
-                                           "(ou QT_QPA_PLATFORM=offscreen)."));
-    // Qt sets the C locale from the environment; the host's number formatting must not change.
-    const std::string hostLocale = std::setlocale(LC_ALL, nullptr);
-    g_ownApplication = new QApplication(g_argc, g_argv);
-    g_ownApplication->setQuitOnLastWindowClosed(false);
-    std::setlocale(LC_ALL, hostLocale.c_str());
+    // Connecting needs an application object (Qt's database drivers are plugins) but no
+    // display: where no window system can be reached a plain one serves, and windows are
+    // refused later with a clear error instead of Qt aborting the host.
+    if (windowSystemReachable()) {
+        auto* application = startApplication<QApplication>();
+        application->setQuitOnLastWindowClosed(false);
+        g_ownApplication = application;
+    } else {
+        g_ownApplication = startApplication<QCoreApplication>();
+    }
+}
+
+void Library::ensureWidgetApplication() {
+    ensureApplication();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (QCoreApplication::instance() != g_ownApplication)
+        throw DatabaseError(QStringLiteral("O programa hospedeiro não tem uma aplicação gráfica (QApplication): "
+                                           "as janelas da biblioteca não podem ser abertas."));
+    throw DatabaseError(QStringLiteral("Não há tela disponível para as janelas da biblioteca: defina DISPLAY com "
+                                       "uma tela acessível (ou QT_QPA_PLATFORM=offscreen)."));
 }
 
 void Library::markConnected() { g_state = State::Connected; }

@@ -14,9 +14,13 @@ public:
     // short date format. Runs once; a released library refuses to start again.
     static void ensureStarted();
 
-    // The application object the forms need, created on first need; fails with a clear
-    // error (never an abort of the host) when there is no display to show windows on.
+    // An application object, created on first need when the host has none: a GUI one when a
+    // window system can be reached, otherwise a plain one, enough to connect.
     static void ensureApplication();
+    // The GUI application object the forms need; fails with a clear error (never an abort of
+    // the host) when there is no display to show windows on or the host's application object
+    // is not a GUI one.
+    static void ensureWidgetApplication();
 
     static void markConnected();
     // Throws when DBSyncXE has not connected yet.

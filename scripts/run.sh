@@ -7,7 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 demo="${DEMO_DIR:-$root/demo}"
 
-BUILD_TESTING=OFF BUILD_BENCHMARKS=OFF "$root/scripts/setup.sh"
+# Only what the product needs is built, in the build folder the tests use as well.
+"$root/scripts/setup.sh" erp_host plugin erpdb_tool
 erpdb="$build/bin/erpdb"
 
 # The demo database and its secrets live in ./demo (ignored by git). Passwords are made up
@@ -42,7 +43,7 @@ echo
 if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]]; then
   # Nobody could see (or close) the console: only check that the connection works.
   echo "No display found (set DISPLAY to see the console): checking the connection only."
-  QT_QPA_PLATFORM=offscreen exec "$build/bin/erp-host" --settings "$settings" --connect-only
+  exec "$build/bin/erp-host" --settings "$settings" --connect-only
 fi
 
 exec "$build/bin/erp-host" --settings "$settings" "$@"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages, only those missing) and builds the
-# project in Release into ./build. Safe to run again: it only does what is left to do.
+# project in Release into ./build: everything, or only the targets named as arguments. Safe to
+# run again: it only does what is left to do. The build folder is always configured the same
+# way, so that building for the product and building for the tests share every object.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,7 +13,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libsodium-dev pkgconf
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev unzip
-  fonts-liberation poppler-utils xvfb xauth
+  fonts-liberation fonts-wine poppler-utils xvfb xauth
 )
 
 missing=()
@@ -31,4 +33,6 @@ if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS="$werror" \
   -DBUILD_TESTING="${BUILD_TESTING:-ON}" -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-ON}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"

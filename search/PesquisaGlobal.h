@@ -97,6 +97,8 @@ protected:
     TF_PesquisaGlobal(const QString& name, dataset::Connection& connection);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter or Esc pressed in the open list of one of the dialog's combo boxes.
+    bool popupListKey(QObject* watched, QEvent* event) const;
 
 private:
     void buildForm();
@@ -112,6 +114,7 @@ private:
     QVariant chosenValue(int ResultField) const;
 
     QPointer<ui::FormBase> window_;
+    QList<QPointer<QObject>> dropDownLists_; // the combo boxes' lists, while they exist
     int Tag = 0; // 1 while opened in word-search mode; read by FormShow
 };
 

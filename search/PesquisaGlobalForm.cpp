@@ -1,6 +1,7 @@
 // The search dialog's window: widgets, menus, shortcuts and the bindings of the handlers.
 #include "search/PesquisaGlobal.h"
 
+#include "ui/DesignFonts.h"
 #include "ui/EventGuard.h"
 #include "ui/FormBase.h"
 #include "ui/GridView.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
@@ -23,7 +25,7 @@ namespace erp::search {
 namespace {
 
 QFont pixelFont(const QString& family, int pixels, bool bold = false) {
-    QFont font(family);
+    QFont font = ui::designFont(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -88,6 +90,10 @@ void TF_PesquisaGlobal::buildForm() {
 
     window->installEventFilter(this);
     Word_Search->installEventFilter(this);
+    for (QComboBox* combo : {ComboBox1, ComboBox2}) {
+        combo->view()->installEventFilter(this); // the list that drops down, see eventFilter
+        dropDownLists_.append(combo->view());
+    }
 }
 
 QWidget* TF_PesquisaGlobal::buildToolBar(QWidget* parent) {
@@ -133,7 +139,10 @@ QWidget* TF_PesquisaGlobal::buildSearchPanel(QWidget* parent) {
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(54);
     auto* layout = new QHBoxLayout(Panel1);
+    // The panel fits the dialog's designed 506 pixels: close spacing, and a search box that
+    // gives up some of its 196 pixels before the window has to grow.
     layout->setContentsMargins(5, 4, 5, 4);
+    layout->setSpacing(4);
 
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -144,7 +153,9 @@ QWidget* TF_PesquisaGlobal::buildSearchPanel(QWidget* parent) {
     ComboBox2->addItems(operadores());
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    Word_Search->setFixedWidth(196);
+    Word_Search->setMinimumWidth(120);
+    Word_Search->setMaximumWidth(196);
+    Word_Search->setSizePolicy(QSizePolicy::Preferred, Word_Search->sizePolicy().verticalPolicy());
 
     auto* radios = new QVBoxLayout;
     radios->setSpacing(0);
@@ -163,8 +174,8 @@ QWidget* TF_PesquisaGlobal::buildSearchPanel(QWidget* parent) {
 
     layout->addWidget(ComboBox1);
     layout->addWidget(ComboBox2);
-    layout->addWidget(Word_Search);
-    layout->addStretch(1);
+    layout->addWidget(Word_Search, 1); // grows back to its 196 pixels first
+    layout->addStretch(0);
     layout->addLayout(radios);
     QWidget::setTabOrder(ComboBox1, ComboBox2);
     QWidget::setTabOrder(ComboBox2, Word_Search);
@@ -244,7 +255,37 @@ void TF_PesquisaGlobal::buildMenus() {
     connect(Localizar1, &QAction::triggered, window, ui::guarded([this] { Localizar1Click(); }));
 }
 
+namespace {
+
+// Enter and Esc while a combo box's list is open: they belong to the list (choose, or close it).
+bool isListKey(const QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+} // namespace
+
+bool TF_PesquisaGlobal::popupListKey(QObject* watched, QEvent* event) const {
+    // A combo box's list view has the focus only while the list is open. The views are only
+    // compared, never reached: they may be on their way out with the window.
+    if (!isListKey(event))
+        return false;
+    for (const QPointer<QObject>& list : dropDownLists_) {
+        if (list.data() == watched)
+            return true;
+    }
+    return false;
+}
+
 bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
+    // Claimed before the shortcut map sees it, the key reaches the list and never the
+    // dialog's OK (Enter) or Cancela (Esc) underneath.
+    if (popupListKey(watched, event)) {
+        event->accept();
+        return false;
+    }
     if (window_ && watched == window_.data() && event->type() == QEvent::Show)
         ui::EventGuard::run([this] { FormShow(); });
     else if (watched == Word_Search && event->type() == QEvent::KeyPress)

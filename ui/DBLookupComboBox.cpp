@@ -11,6 +11,13 @@ DBLookupComboBox::DBLookupComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, &DBLookupComboBox::chosenByUser);
 }
 
+void DBLookupComboBox::setDropDownRows(int rows) {
+    setMaxVisibleItems(rows);
+    // Styles whose lists pop up over the whole screen (Fusion, the default where the desktop
+    // names none, and macOS) ignore the row count unless told to drop down as a plain list.
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
 void DBLookupComboBox::setListSource(dataset::DataSource* source) {
     if (source_ == source)
         return;

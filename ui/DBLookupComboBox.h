@@ -22,7 +22,8 @@ public:
     const QString& keyField() const { return keyField_; }
     void setListField(const QString& name);
     const QString& listField() const { return listField_; }
-    void setDropDownRows(int rows) { setMaxVisibleItems(rows); }
+    // How many rows the list shows when it drops down, whatever the style.
+    void setDropDownRows(int rows);
     int dropDownRows() const { return maxVisibleItems(); }
 
     // Null when nothing is chosen. Setting a key that no row has clears the choice; a chosen key

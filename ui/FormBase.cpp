@@ -1,5 +1,6 @@
 #include "ui/FormBase.h"
 
+#include "ui/DesignFonts.h"
 #include "ui/Formats.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,8 @@ FormBase::FormBase(const QString& name) : QDialog(nullptr) {
     setObjectName(name);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    QFont tahoma(QStringLiteral("Tahoma"));
+    installDesignFonts();
+    QFont tahoma = designFont(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);
     setLocale(brazilianLocale());

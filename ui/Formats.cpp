@@ -8,10 +8,6 @@ QLocale brazilianLocale() {
     return QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
 
-void applyBrazilianFormats() {
-    QLocale::setDefault(brazilianLocale());
-}
-
 QString formatDate(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }

@@ -11,9 +11,6 @@ namespace erp::ui {
 // The product speaks Brazilian Portuguese whatever the machine's settings are.
 QLocale brazilianLocale();
 
-// Makes pt-BR the default locale of every widget and formatter created afterwards.
-void applyBrazilianFormats();
-
 // "dd/MM/yyyy"; an invalid date gives an empty text.
 QString formatDate(const QDate& date);
 QString formatDateTime(const QDateTime& value);

@@ -48,6 +48,9 @@ struct GridColumn {
     QColor headerColor;    // invalid: the header's usual look
     QString buttonHint;    // tooltip of a button editor's search button
     int popupWidth = 0;    // width of a memo's pop-up; 0: as wide as the cell
+    // Text the field cannot take (a word typed in a number) goes to GridView::editTextRefused
+    // for the form to judge, instead of the error dialog.
+    bool refusedTextToForm = false;
 
     GridColumn& minimum(int pixels) {
         minWidth = pixels;
@@ -105,6 +108,10 @@ struct GridColumn {
     }
     GridColumn& popup(int pixels) {
         popupWidth = pixels;
+        return *this;
+    }
+    GridColumn& refusedTextGoesToForm() {
+        refusedTextToForm = true;
         return *this;
     }
 };

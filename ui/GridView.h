@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -144,8 +145,9 @@ public:
 signals:
     void dblClick();
     void titleClicked(int column);
-    void buttonClicked(int column);    // the search button of a button editor
-    void editValueChanged(int column); // an edit of the cell ended with a new value
+    void buttonClicked(int column);                        // the search button of a button editor
+    void editValueChanged(int column);                     // an edit of the cell ended with a new value
+    void editTextRefused(int column, const QString& text); // see GridColumn::refusedTextToForm
     void focusedRecordChanged(int record);
 
 protected:
@@ -222,6 +224,7 @@ private:
 
     QPointer<QWidget> editor_;
     std::vector<int> pendingChanges_;
+    std::vector<std::pair<int, QString>> pendingRefusals_; // column, text the field refused
     std::exception_ptr pendingError_;
     bool flushQueued_ = false;
     bool hookFailed_ = false; // a failing custom draw is reported once per load

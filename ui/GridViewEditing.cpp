@@ -84,7 +84,10 @@ void GridView::commitCell(const QModelIndex& index, const QVariant& value, QWidg
         model_->writeValue(record, column, value);
     } catch (...) {
         // The cell shows the field: it goes back to what it was before the refused edit.
-        pendingError_ = std::current_exception();
+        if (config_.columns[size_t(column)].refusedTextToForm)
+            pendingRefusals_.emplace_back(column, value.toString());
+        else
+            pendingError_ = std::current_exception();
         revertCell(editor);
         scheduleFlush();
         return;
@@ -113,11 +116,14 @@ void GridView::revertCell(QWidget* editor) {
 bool GridView::flushEdits() {
     const std::exception_ptr error = std::exchange(pendingError_, nullptr);
     const std::vector<int> columns = std::exchange(pendingChanges_, {});
+    const auto refusals = std::exchange(pendingRefusals_, {});
     if (error)
         EventGuard::report(error);
+    for (const auto& [column, text] : refusals)
+        EventGuard::run([&] { emit editTextRefused(column, text); });
     for (int column : columns)
         EventGuard::run([&] { emit editValueChanged(column); });
-    return !error;
+    return !error && refusals.empty();
 }
 
 void GridView::scheduleFlush() {

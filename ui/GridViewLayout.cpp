@@ -200,6 +200,9 @@ void GridView::applyColumnSettings() {
     tree_->setVerticalScrollMode(detail_ ? QAbstractItemView::ScrollPerPixel
                                          : QAbstractItemView::ScrollPerItem);
     const int corner = indicatorWidth() + expanderWidth();
+    // Hiding or showing a section resizes it, which is not the user sizing a column: the
+    // column keeps its width and its band stays as wide as it was set.
+    layingOut_ = true;
     if (header_->count() > 0) {
         tree_->setColumnHidden(0, corner == 0);
         header_->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -208,6 +211,7 @@ void GridView::applyColumnSettings() {
     tree_->setIndentation(corner);
     for (int c = 0; c < columnCount() && GridModel::modelColumn(c) < header_->count(); ++c)
         tree_->setColumnHidden(GridModel::modelColumn(c), !config_.columns[size_t(c)].visible);
+    layingOut_ = false;
     layoutColumns();
     header_->updateGeometry();
     tree_->refreshGeometries();
@@ -265,7 +269,7 @@ void GridView::layoutColumns() {
 }
 
 void GridView::onSectionResized(int section, int, int newSize) {
-    if (layingOut_ || section <= 0 || section > columnCount())
+    if (layingOut_ || section <= 0 || section > columnCount() || header_->isSectionHidden(section))
         return;
     // The user sized a column: it keeps that width and its band follows its columns.
     GridColumn& column = config_.columns[size_t(section - 1)];

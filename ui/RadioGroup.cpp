@@ -9,10 +9,22 @@ namespace erp::ui {
 RadioGroup::RadioGroup(QWidget* parent)
     : QGroupBox(parent), buttons_(new QButtonGroup(this)), layout_(new QGridLayout(this)) {
     buttons_->setExclusive(true);
+    // The group takes the focus for its chosen button (or its first), so that a label's
+    // accelerator reaches it; Tab and the arrow keys then work on the buttons themselves.
+    setFocusPolicy(Qt::TabFocus);
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
+        if (checked) {
+            updateFocusProxy();
             emit changed(id);
+        }
     });
+}
+
+void RadioGroup::updateFocusProxy() {
+    QAbstractButton* target = buttons_->checkedButton();
+    if (!target && !values_.isEmpty())
+        target = buttons_->button(0);
+    setFocusProxy(target);
 }
 
 void RadioGroup::setColumns(int columns) {
@@ -25,6 +37,7 @@ void RadioGroup::addItem(const QString& caption, const QString& value) {
     buttons_->addButton(button, int(values_.size()));
     values_.append(value);
     relayout();
+    updateFocusProxy();
 }
 
 QRadioButton* RadioGroup::button(int index) const {
@@ -47,6 +60,7 @@ void RadioGroup::setItemIndex(int index) {
         buttons_->setExclusive(false);
         current->setChecked(false);
         buttons_->setExclusive(true);
+        updateFocusProxy();
         emit changed(-1);
     }
 }

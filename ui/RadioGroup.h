@@ -34,6 +34,7 @@ signals:
 
 private:
     void relayout();
+    void updateFocusProxy();
 
     QButtonGroup* buttons_;
     QGridLayout* layout_;

@@ -99,9 +99,8 @@ void SqliteStatement::bind(const QString& name, const QVariant& value, FieldType
         } else if (type == FieldType::String || value.metaType().id() == QMetaType::QString) {
             // Oracle stores an empty text as NULL; so does the embedded engine.
             const QByteArray text = value.toString().toUtf8();
-            rc = text.isEmpty()
-                     ? sqlite3_bind_null(s, index)
-                     : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            rc = text.isEmpty() ? sqlite3_bind_null(s, index)
+                                : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (value.metaType().id() == QMetaType::Bool) {
             rc = sqlite3_bind_int(s, index, value.toBool() ? 1 : 0);
         } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
@@ -159,9 +158,7 @@ bool SqliteStatement::next() {
     return false;
 }
 
-int SqliteStatement::columnCount() const {
-    return command_ ? 0 : sqlite3_column_count(stmt());
-}
+int SqliteStatement::columnCount() const { return command_ ? 0 : sqlite3_column_count(stmt()); }
 
 QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt(), column));
@@ -181,7 +178,7 @@ FieldType SqliteStatement::valueType(int column) const {
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
         return dataset::looksLikeStorageDateTime(text, sqlite3_column_bytes(s, column)) ? FieldType::DateTime
-                                                                                        : FieldType::String;
+                                                                                         : FieldType::String;
     }
     case SQLITE_BLOB:
         return FieldType::Blob;
@@ -200,8 +197,7 @@ QVariant SqliteStatement::value(int column, FieldType type) const {
         if (storage == SQLITE_TEXT) {
             // A number kept as text (Oracle converts it implicitly) still reads as a number.
             const auto number = dataset::textToNumber(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)))
-                    .replace(u'.', u','));
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column))).replace(u'.', u','));
             return number ? QVariant(*number) : QVariant();
         }
         return sqlite3_column_double(s, column);

@@ -1,5 +1,6 @@
 // erpdb: creates embedded ERP databases, manages their logins and runs statements on them
 // through the same engine the product uses.
+#include "connection/RolePasswordRule.h"
 #include "dataset/Connection.h"
 #include "dataset/Errors.h"
 #include "dataset/Query.h"
@@ -134,7 +135,9 @@ int rolePassword(Arguments args) {
     args.done();
     if (passwordFile.isEmpty())
         throw UsageError{QStringLiteral("--password-file is required")};
-    erpdb::setRolePassword(folder, erpdb::readSecretFile(passwordFile));
+    const QString password = erpdb::readSecretFile(passwordFile);
+    connection::requireRolePasswordRule(password); // what the library will accept, nothing else
+    erpdb::setRolePassword(folder, password);
     return 0;
 }
 

@@ -269,9 +269,9 @@ private:
         return names.join(QStringLiteral(", "));
     }
 
-    // The values a changed value may be undone to: its old one when nobody touched it since;
-    // for a total, the current one less what the occurrence added, so the order keeps what
-    // others changed since (another item's quantity moves the total too).
+    // A changed value goes back to its old one when nobody touched it since. A total goes back
+    // by what the occurrence added to it, so that the order keeps what others changed since
+    // (another item's quantity moves the total too). Any other value changed since is refused.
     void undoUpdate(const LoggedChange& change) {
         RowStatement current(*this, change, QStringLiteral("SELECT ") + columnList(change));
         if (!current.next())
@@ -285,9 +285,15 @@ private:
                 differences.emplace_back();
             } else if (isDerived(change, v.column) && isNumber(now) && isNumber(v.after->value) &&
                        isNumber(v.before->value)) {
-                const double undone = sqlite3_value_double(now) - (sqlite3_value_double(v.after->value) -
-                                                                   sqlite3_value_double(v.before->value));
-                differences.emplace_back(std::round(undone * 100) / 100);
+                const double before = sqlite3_value_double(v.before->value);
+                const double undone =
+                    std::round((sqlite3_value_double(now) - (sqlite3_value_double(v.after->value) - before)) *
+                               100) /
+                    100;
+                if (undone == before)
+                    differences.emplace_back(); // the old value, stored exactly as it was
+                else
+                    differences.emplace_back(undone);
             } else {
                 conflict(change, QStringLiteral("mudou em %1").arg(v.column));
             }

@@ -1,5 +1,6 @@
 #include "connection/GlobalLibrary.h"
 #include "connection/RolePassword.h"
+#include "connection/RolePasswordRule.h"
 #include "connection/SharedQueries.h"
 #include "dataset/Errors.h"
 #include "dataset/Query.h"
@@ -27,12 +28,15 @@ protected:
     void SetUp() override { setRolePasswordFile(TestDatabase::kRolePassword.toLatin1()); }
     void TearDown() override { qunsetenv(kRolePasswordFileVariable); }
 
-    void setRolePasswordFile(const QByteArray& content) {
+    QString setRolePasswordFile(const QByteArray& content,
+                                QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner) {
         const QString path = secrets.filePath("role");
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(content + "\n");
+        file.setPermissions(permissions);
         qputenv(kRolePasswordFileVariable, path.toUtf8());
+        return path;
     }
 
     QString settings(const QString& company) const {
@@ -73,8 +77,28 @@ TEST_F(GlobalLibraryTest, RoleSettingProblemsNameTheSettingNotThePassword) {
     EXPECT_FALSE(wrong.contains("OUTRASENHA123"));
     EXPECT_FALSE(library.DBXConnection.isOpen());
 
-    setRolePasswordFile("X' OR '1'='1");
-    EXPECT_TRUE(connectError(settings("1")).contains("letras e dígitos"));
+    // Only what the tool would have stored: capitals and digits, nothing that could be read
+    // differently or change the statement.
+    for (const QByteArray& password : {QByteArray("X' OR '1'='1"), QByteArray("papeldeteste123"), QByteArray("PAPEL DE TESTE")}) {
+        const QString path = setRolePasswordFile(password);
+        const QString refused = connectError(settings("1"));
+        EXPECT_TRUE(refused.startsWith(rolePasswordRule())) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(path)) << refused.toStdString();
+        EXPECT_FALSE(refused.contains(QString::fromLatin1(password))) << refused.toStdString();
+    }
+}
+
+TEST_F(GlobalLibraryTest, ARolePasswordFileOthersMayReadIsRefusedWithTheFix) {
+    const QString path = setRolePasswordFile(TestDatabase::kRolePassword.toLatin1(),
+                                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ReadOther);
+    const QString refused = connectError(settings("1"));
+    EXPECT_TRUE(refused.contains("0644")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains("chmod 600 " + path)) << refused.toStdString();
+    EXPECT_FALSE(library.DBXConnection.isOpen());
+
+    setRolePasswordFile(TestDatabase::kRolePassword.toLatin1(), QFileDevice::ReadOwner);
+    EXPECT_EQ(connectError(settings("1")), QString());
 }
 
 TEST_F(GlobalLibraryTest, WrongLoginReachesTheCaller) {

@@ -9,9 +9,8 @@
 using namespace erp::connection;
 
 TEST(SettingsText, NamesMatchWithoutCaseOrTrimmingAndTheFirstLineWins) {
-    const SettingsText settings(
-        QStringLiteral("server name=sqlite:/x\r\nUSER NAME =ana\nUSER NAME=bia\r"
-                       "PASSWORD=a=b=c\rDEFAULT COMPANY=\nSEM IGUAL\nUSER NAME=caio"));
+    const SettingsText settings(QStringLiteral("server name=sqlite:/x\r\nUSER NAME =ana\nUSER NAME=bia\r"
+                                               "PASSWORD=a=b=c\rDEFAULT COMPANY=\nSEM IGUAL\nUSER NAME=caio"));
     EXPECT_EQ(settings.value("SERVER NAME"), "sqlite:/x");
     EXPECT_EQ(settings.value("USER NAME"), "bia"); // "USER NAME " (blank before '=') is another name
     EXPECT_EQ(settings.value("PASSWORD"), "a=b=c");
@@ -65,13 +64,14 @@ TEST(LogFile, LineFormsAndAppending) {
     f.log.save("fim em minúsculas", "");
     f.now = f.now.addSecs(65);
     f.log.save("FIM do processamento", "");
-    EXPECT_EQ(f.read("Notificacoes_240305.txt"), QByteArray("INICIO do processamento\r\n"
-                                                            "05/03/2024 08:09:10 - passo um\r\n"
-                                                            "INICIO e FIM juntos\r\n"
-                                                            "05/03/2024 08:09:10 - ") +
-                                                     QString::fromUtf8("fim em minúsculas").toLocal8Bit() +
-                                                     QByteArray("\r\n"
-                                                                "FIM do processamento\r\n\r\n"));
+    EXPECT_EQ(f.read("Notificacoes_240305.txt"),
+              QByteArray("INICIO do processamento\r\n"
+                         "05/03/2024 08:09:10 - passo um\r\n"
+                         "INICIO e FIM juntos\r\n"
+                         "05/03/2024 08:09:10 - ") +
+                  QString::fromUtf8("fim em minúsculas").toLocal8Bit() +
+                  QByteArray("\r\n"
+                             "FIM do processamento\r\n\r\n"));
 }
 
 TEST(LogFile, AFolderThatCannotBeCreatedIsSkippedButAnUnwritableFileIsAnError) {
@@ -86,4 +86,23 @@ TEST(LogFile, AFolderThatCannotBeCreatedIsSkippedButAnUnwritableFileIsAnError) {
     LogFile log(dir.path(), [&] { return now; });
     ASSERT_TRUE(QDir(dir.path()).mkpath("LogPDV/Notificacoes_240305.txt")); // a folder where the file goes
     EXPECT_THROW(log.save("texto", ""), LogWriteError);
+}
+
+TEST(LogFile, APrefixThatLeavesTheLogFolderIsRefusedAndWritesNothing) {
+    LogFixture f;
+    for (const char* prefix : {"../fora", "sub/arquivo", "..\\fora", "a..b"}) {
+        EXPECT_THROW(f.log.save("texto", QString::fromLatin1(prefix)), LogWriteError) << prefix;
+    }
+    QDir root(f.dir.path());
+    EXPECT_EQ(root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing was created";
+    EXPECT_FALSE(QFile::exists(QDir(f.dir.path() + "/..").filePath("fora240305.txt")));
+}
+
+TEST(LogFile, LineBreaksInsideAMessageBecomeCrLf) {
+    LogFixture f;
+    f.log.save("linha um\nlinha dois\r\nlinha tres\rfim", "");
+    f.log.save("INICIO\nbloco", "");
+    EXPECT_EQ(f.read("Notificacoes_240305.txt"),
+              QByteArray("05/03/2024 08:09:10 - linha um\r\nlinha dois\r\nlinha tres\r\nfim\r\n"
+                         "INICIO\r\nbloco\r\n"));
 }

@@ -61,8 +61,9 @@ TEST_F(ConsoleExportTest, CtrlEOnTheListWritesWhatTheGridShows) {
     EXPECT_EQ(book.merged, (QStringList{"A1:B1", "C1:J1", "K1:N1"}));
     EXPECT_EQ(book.text("C1"), "Nota de Entrada");
     EXPECT_EQ(book.frozenAt, "A3");
-    ASSERT_EQ(grid.rowCount(), 8);
-    EXPECT_EQ(book.autoFilter, "A2:N10");
+    // The demo's pending list: one row per occurrence.
+    ASSERT_EQ(grid.rowCount(), 7);
+    EXPECT_EQ(book.autoFilter, "A2:N9");
 
     // Every visible column, every row, in the grid's order, each cell typed by its value.
     std::vector<int> visible;

@@ -4,15 +4,19 @@
 #include "dataset/Errors.h"
 #include "tests/support/db/QueryPlan.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/DBLookupComboBox.h"
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 #include "ui/RadioGroup.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace erp;
@@ -22,7 +26,7 @@ using erp::test::TestDatabase;
 namespace {
 
 // A console over the demo database (see the cast in the demo data): company 1 pending lists
-// occurrences 1, 2, 2, 5, 6, 7, 8, 11 (order 2026/102 has two approvals).
+// occurrences 1, 2, 5, 6, 7, 8, 11.
 class ConsoleTest : public ::testing::Test {
 protected:
     TestDatabase db;
@@ -63,7 +67,7 @@ protected:
 
 TEST_F(ConsoleTest, ListsByCompanyAndSituationWithTheInvoiceRule) {
     TF_RConsoleDivergenciasCompras console(connection);
-    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 2, 5, 6, 7, 8, 11}));
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 5, 6, 7, 8, 11}));
     EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
     EXPECT_EQ(console.ComboEmpresa->currentText().left(5), "( 01)");
 
@@ -78,8 +82,22 @@ TEST_F(ConsoleTest, ListsByCompanyAndSituationWithTheInvoiceRule) {
     console.btnLocaliza->click();
     EXPECT_EQ(ids(console.MainTable), (QList<int>{22}));
     console.rgSituacao->setItemIndex(1);
-    EXPECT_EQ(ids(console.MainTable), (QList<int>{21, 21})); // two access-key rows, two list rows
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{21})); // two access-key rows, still one list row
     EXPECT_TRUE(script->failures().isEmpty());
+}
+
+TEST_F(ConsoleTest, AnOrderApprovedTwiceListsItsOccurrenceOnceWithTheLatestApproval) {
+    // Order 2026/102 (occurrence 2) was approved at levels 1 and 2; a third row at level 2,
+    // later still, and one without a level join the demo's two.
+    db.exec("INSERT INTO VELDO_MAT.APROVACAO_ORDEM_COMPRA VALUES (90, 2026, 102, 2, 'ANA.PRADO', '2026-10-25 08:00:00')");
+    db.exec("INSERT INTO VELDO_MAT.APROVACAO_ORDEM_COMPRA VALUES (91, 2026, 102, NULL, 'SEM.NIVEL', '2026-10-30 08:00:00')");
+    TF_RConsoleDivergenciasCompras console(connection);
+    EXPECT_EQ(ids(console.MainTable), (QList<int>{1, 2, 5, 6, 7, 8, 11}));
+    ASSERT_TRUE(console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 2.0));
+    EXPECT_EQ(console.MainTable.fieldByName("USUARIO_APROVADO_OC").asString(), "ANA.PRADO");
+    EXPECT_EQ(console.MainTable.fieldByName("DATA_APROVADO_OC").asDateTime().date(), QDate(2026, 10, 25));
+    console.MainTable.refreshRecord(); // the re-read by key finds the same single row
+    EXPECT_EQ(console.MainTable.fieldByName("USUARIO_APROVADO_OC").asString(), "ANA.PRADO");
 }
 
 TEST_F(ConsoleTest, ACompanyNotListedFallsBackToTheFirstCompany) {
@@ -87,7 +105,7 @@ TEST_F(ConsoleTest, ACompanyNotListedFallsBackToTheFirstCompany) {
     TF_RConsoleDivergenciasCompras console(connection);
     EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
     EXPECT_EQ(console.MainTable.paramByName("codigo_empresa").value.toInt(), 1);
-    EXPECT_EQ(console.MainTable.recordCount(), 8);
+    EXPECT_EQ(console.MainTable.recordCount(), 7);
 }
 
 TEST_F(ConsoleTest, WritesBackOnlyTheOccurrenceColumnsByItsKey) {
@@ -210,4 +228,76 @@ TEST_F(ConsoleTest, EnterOutsideTheGridMovesToTheNextControl) {
     QApplication::sendEvent(console.ComboEmpresa, &enter);
     EXPECT_NE(QApplication::focusWidget(), console.ComboEmpresa);
     EXPECT_TRUE(QApplication::focusWidget() && console.isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
+    int detailsOpened = 0;
+    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](TF_RConsoleDivergenciasCompras&) {
+        ++detailsOpened;
+        return true;
+    });
+    QTimer::singleShot(0, [&] {
+        TF_RConsoleDivergenciasCompras* console = F_RConsoleDivergenciasCompras;
+        ASSERT_NE(console, nullptr);
+        QApplication::setActiveWindow(console);
+        QApplication::processEvents();
+        EXPECT_EQ(ui::test::clashingAccelerators(*console), QStringList());
+        QWindow* window = console->windowHandle();
+        // A button's accelerator clicks it the way a user sees it pressed: a moment later.
+        auto click = [&](Qt::Key key) {
+            QTest::keyClick(window, key, Qt::AltModifier);
+            QTest::qWait(250);
+        };
+        auto focusIn = [](const QWidget* control) {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == control || control->isAncestorOf(focus));
+        };
+
+        QTest::keyClick(window, Qt::Key_T, Qt::AltModifier); // "Si&tuação": the radio group
+        EXPECT_TRUE(focusIn(console->rgSituacao));
+        QTest::keyClick(window, Qt::Key_Right); // the next situation, listed at once
+        EXPECT_EQ(console->rgSituacao->itemIndex(), 1);
+        EXPECT_EQ(ids(console->MainTable), (QList<int>{3}));
+
+        QTest::keyClick(window, Qt::Key_E, Qt::AltModifier); // "&Empresa": the company list
+        EXPECT_TRUE(focusIn(console->ComboEmpresa));
+
+        db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'A' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 5");
+        click(Qt::Key_L); // "&Localiza": read the list again
+        EXPECT_EQ(ids(console->MainTable), (QList<int>{3, 5}));
+
+        click(Qt::Key_D); // "&Detalhes"
+        EXPECT_EQ(detailsOpened, 1);
+
+        click(Qt::Key_S); // "&Sair"
+        if (console->isVisible()) {
+            ADD_FAILURE() << "Alt+S left the console open";
+            console->close();
+        }
+    });
+    Ex_F_RConsoleDivergenciasCompras(connection, true);
+    EXPECT_EQ(F_RConsoleDivergenciasCompras, nullptr);
+    TF_RConsoleDivergenciasCompras::setDetailsOpener(nullptr);
+    EXPECT_TRUE(script->failures().isEmpty()) << script->failures().join("\n").toStdString();
+}
+
+TEST_F(ConsoleTest, BandsKeepTheirWidthsAndEveryCaptionFitsItsColumn) {
+    TF_RConsoleDivergenciasCompras console(connection);
+    console.show();
+    QApplication::processEvents();
+    ui::GridView* grid = console.grd_Ocorrencias;
+    // The first band holds four hidden columns: hiding them is no resize of the band.
+    EXPECT_EQ(grid->bandWidth(0), 120);
+    EXPECT_EQ(grid->bandWidth(1), 656);
+    EXPECT_EQ(grid->bandWidth(2), 316);
+    // The designed fonts have stand-ins as wide as they are, so no caption is cut.
+    const QFontMetrics metrics(grid->header()->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->columnWidth(c) == 0)
+            continue; // hidden
+        const QString caption = grid->column(c).caption;
+        EXPECT_LE(metrics.horizontalAdvance(caption), grid->columnWidth(c) - 6)
+            << caption.toStdString() << " in " << grid->columnWidth(c) << " pixels, font "
+            << QFontInfo(grid->header()->font()).family().toStdString();
+    }
 }

@@ -21,8 +21,7 @@ protected:
 
     void SetUp() override {
         db.exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA "
-                "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO, USUARIO_REGISTRO, "
-                "DATA_REGISTRO) VALUES "
+                "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA, SITUACAO, USUARIO_REGISTRO, DATA_REGISTRO) VALUES "
                 "(1, 10, 'P', 'ANA', '2024-03-05 10:00:00'), (2, 11, 'P', 'BETO', '2024-03-06 11:30:00'), "
                 "(3, 12, 'R', 'CAIO', NULL)");
         db.connect(connection);
@@ -35,8 +34,7 @@ protected:
 
     QString stored(const QString& column, int id) {
         Query check(connection);
-        check.setSql("SELECT " + column +
-                     " FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = " +
+        check.setSql("SELECT " + column + " FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = " +
                      QString::number(id));
         check.open();
         return check.field(0).asString();
@@ -190,8 +188,7 @@ TEST_F(QueryOnOccurrences, RollbackUndoesWritesOfTheTransaction) {
     connection.startTransaction();
     EXPECT_TRUE(connection.inTransaction());
     Query update(connection);
-    update.setSql("update veldo_mat.nota_entrada_ocorrencia set situacao = 'A'\nwhere "
-                  "id_nota_entrada_ocorrencia = :id");
+    update.setSql("update veldo_mat.nota_entrada_ocorrencia set situacao = 'A'\nwhere id_nota_entrada_ocorrencia = :id");
     update.paramByName("id").setAsFloat(3);
     EXPECT_EQ(update.execSQL(), 1);
     EXPECT_EQ(stored("SITUACAO", 3), "A");

@@ -206,6 +206,7 @@ TEST_F(OccurrenceItemsTest, TypingACodeTakesOnlyAnActiveTypeOfTheItemsKind) {
         {"-3", QVariant(), "", true, false},                   // negative
         {"3,5", QVariant(), "", true, false},                  // with a decimal part
         {"99999999999999999999", QVariant(), "", true, false}, // huge
+        {"12a", QVariant(), "", true, false},                  // no number at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -294,6 +295,19 @@ TEST_F(OccurrenceItemsTest, AQuoteInTheKindCannotChangeTheStatements) {
     script->expectWarning(kNaoLocalizada);
     typeInCell(0, kCodigoColumn, QStringLiteral("3"));
     EXPECT_TRUE(memValue("ID_OCORRENCIAS_COMPRAS").isNull());
+}
+
+// A failing search reaches the standard error dialog; the row and the form go on as before.
+TEST_F(OccurrenceItemsTest, AnErrorOfTheSearchIsShownAndTheFormStaysUsable) {
+    items({{9007, "NO", 3}});
+    open();
+    search::F_PesquisaGlobal7 = nullptr;
+    script->expectError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
+    emit grid().buttonClicked(grid().findColumn(kCodigoColumn));
+    EXPECT_EQ(script->pending(), 0);
+    EXPECT_EQ(memValue("ID_OCORRENCIAS_COMPRAS").toDouble(), 3.0);
+    typeInCell(0, kCodigoColumn, QStringLiteral("1"));
+    EXPECT_EQ(memValue("DESCRICAO_OCORRENCIA_COMPRAS").toString(), "Excluir da OC o item não faturado");
 }
 
 TEST_F(OccurrenceItemsTest, APostNeedsTheJustificationItsTypeAsksFor) {
@@ -394,6 +408,21 @@ TEST_F(OccurrenceItemsTest, TheGridIsEditableOnlyWhileTheOccurrenceCanBeResolved
     EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
     EXPECT_FALSE(grid().isEditingAllowed());
     EXPECT_FALSE(grid().isCellEditable(0, grid().findColumn(kCodigoColumn)));
+}
+
+// Tab and Enter go from cell to cell, and Tab in a row's last cell goes on to the next row.
+TEST_F(OccurrenceItemsTest, TabAndEnterWalkTheCellsAndRows) {
+    items({{9007, "NO", 3}, {9008, "NF", QVariant()}});
+    open();
+    grid().treeView()->setFocus();
+    grid().setFocusedRecord(0);
+    grid().setFocusedColumn(grid().findColumn(kCodigoColumn));
+    ui::test::pressKey(Qt::Key_Return);
+    EXPECT_EQ(grid().focusedColumn(), grid().findColumn("view_ItensOcorrenciasDESCRICAO_OCORRENCIA_COMPRAS"));
+    grid().setFocusedColumn(grid().findColumn("view_ItensOcorrenciasDATA_APROVACAO"));
+    ui::test::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(grid().focusedRecord(), 1);
+    EXPECT_EQ(grid().focusedColumn(), grid().findColumn("view_ItensOcorrenciasDESCRICAO_DIVERGENCIA"));
 }
 
 TEST_F(OccurrenceItemsTest, TheGridModelStaysConsistentThroughLoadEditAndReload) {

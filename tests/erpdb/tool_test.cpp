@@ -1,3 +1,4 @@
+#include "connection/RolePasswordRule.h"
 #include "erpdb/data/DemoData.h"
 #include "tests/erpdb/ToolProcess.h"
 
@@ -91,4 +92,14 @@ TEST_F(ErpdbTool, FailingStatementsAndBadLoginsExitNonZeroWithTheMessage) {
 
     const Outcome usage = erpdb({"user", folder, "AUDITOR", "--password", "x"});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+TEST_F(ErpdbTool, StoresOnlyARolePasswordTheLibraryAccepts) {
+    for (const QByteArray& password : {QByteArray("minusculas123"), QByteArray("COM BRANCO"), QByteArray("TRAÇO-1")}) {
+        const Outcome refused = erpdb({"role-password", folder, "--password-file", writeSecret("role", password)});
+        EXPECT_EQ(refused.exitCode, 1) << password.constData();
+        EXPECT_TRUE(refused.err.contains(erp::connection::rolePasswordRule())) << refused.err.toStdString();
+    }
+    const Outcome stored = erpdb({"role-password", folder, "--password-file", writeSecret("role", "PAPEL2026")});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
 }

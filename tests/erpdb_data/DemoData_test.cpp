@@ -52,12 +52,12 @@ TEST_F(DemoDataTest, ConsoleListsOccurrencesOfEachCompanyAndSituation) {
         Rows ids;
     };
     const Case cases[] = {
-        // order 2026/102 has two approvals: occurrence 2 shows twice; 9's invoice is not "O"
-        {1, "P", {"1", "2", "2", "5", "6", "7", "8", "11"}},
+        // one row per occurrence although order 2026/102 has two approvals; 9's invoice is not "O"
+        {1, "P", {"1", "2", "5", "6", "7", "8", "11"}},
         {1, "A", {"3"}},
         {1, "R", {"4", "10"}}, // 10's invoice is closed ("F") and still listed
         {2, "P", {"20"}},
-        {2, "A", {"21", "21"}}, // its access key came back twice from the tax authority
+        {2, "A", {"21"}}, // once, although its access key came back twice from the tax authority
         {2, "R", {"22"}},
         {3, "P", {"30"}},
     };

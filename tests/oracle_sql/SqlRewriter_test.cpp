@@ -221,8 +221,7 @@ TEST(RewriteOracleSql, KeepsEveryBranchOfALongUnion) {
 TEST(SqlRewriterDivision, DivisionsAreDecimalAsOnOracle) {
     EXPECT_EQ(erp::sqlite::rewriteOracleSql("select (a - b) / c, d/e from t").sql,
               "select (a - b) * 1.0 / c, d* 1.0 /e from t");
-    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select '1/2' /* a/b */ from t").sql,
-              "select '1/2' /* a/b */ from t");
+    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select '1/2' /* a/b */ from t").sql, "select '1/2' /* a/b */ from t");
 }
 
 TEST(RewriteOracleSql, KeepsTokensApartWhereARewriteMeetsThem) {

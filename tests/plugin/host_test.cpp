@@ -3,10 +3,13 @@
 #include "tests/support/db/TestDatabase.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <clocale>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string>
 
 using erp::test::TestDatabase;
 
@@ -23,10 +26,12 @@ protected:
     TestDatabase db;
     QTemporaryDir files;
 
+    // Written readable by its owner only, as secrets must be.
     QString writeFile(const QString& name, const QByteArray& content) {
         const QString path = files.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(content);
         return path;
     }
@@ -37,14 +42,23 @@ protected:
             .toLocal8Bit();
     }
 
-    Outcome host(const QStringList& arguments) {
+    // Runs `program` (erp-host unless told) on the offscreen platform, or with `display` as
+    // its only way to show windows when one is given.
+    Outcome host(const QStringList& arguments, const QString& display = {},
+                 const QString& program = QStringLiteral(ERP_HOST_PATH)) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(erp::connection::kRolePasswordFileVariable,
                            writeFile("role", TestDatabase::kRolePassword.toLatin1() + "\n"));
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display.isEmpty()) {
+            environment.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            environment.remove("QT_QPA_PLATFORM");
+            environment.remove("WAYLAND_DISPLAY");
+            environment.insert("DISPLAY", display);
+        }
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ERP_HOST_PATH), arguments);
+        process.start(program, arguments);
         process.closeWriteChannel();
         process.waitForFinished(60000);
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -67,6 +81,51 @@ TEST_F(HostTest, AWrongPasswordEndsWithTheDatabaseMessage) {
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_TRUE(outcome.err.contains("ORA-01017")) << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains("errada"));
+}
+
+TEST_F(HostTest, ADisplayThatCannotBeReachedStopsOnlyTheConsoleAndWithAClearError) {
+    const QString file = writeFile("settings.txt", settings(TestDatabase::kPassword));
+    const QString unreachable = QStringLiteral(":97"); // no X server listens there
+    const Outcome connectOnly = host({"--settings", file, "--connect-only"}, unreachable);
+    EXPECT_EQ(connectOnly.exitCode, 0) << connectOnly.err.toStdString();
+
+    const Outcome console = host({"--settings", file}, unreachable);
+    EXPECT_EQ(console.exitCode, 1) << console.err.toStdString();
+    EXPECT_TRUE(console.err.contains(QString::fromUtf8("Não há tela disponível"))) << console.err.toStdString();
+}
+
+TEST_F(HostTest, AHostWithoutAGuiApplicationConnectsAndIsToldWhyNoConsoleOpens) {
+    const QString file = writeFile("settings.txt", settings(TestDatabase::kPassword));
+    const Outcome outcome = host({ERP_PLUGIN_PATH, file}, {}, QStringLiteral(ERP_CORE_HOST_PATH));
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.contains("DBSyncXE: \n")) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains(QString::fromUtf8("Ex_F_RConsoleDivergenciasCompras: O programa hospedeiro não "
+                                                       "tem uma aplicação gráfica")))
+        << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.contains("LibExit: \n")) << outcome.out.toStdString();
+}
+
+TEST_F(HostTest, TheHostsLocaleIsLeftAsItWas) {
+    const QString role = writeFile("role-inline", TestDatabase::kRolePassword.toLatin1() + "\n");
+    qputenv(erp::connection::kRolePasswordFileVariable, role.toUtf8());
+    const QLocale hostLocale(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(hostLocale);
+    const std::string hostCLocale = std::setlocale(LC_ALL, nullptr);
+
+    void* handle = dlopen(ERP_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(uintptr_t, uintptr_t, const char*)>(dlsym(handle, "DBSyncXE"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(handle, "LibExit"));
+    auto lastError = reinterpret_cast<const char* (*)()>(dlsym(handle, "LibLastError"));
+    const QByteArray text = settings(TestDatabase::kPassword);
+    dbSync(0, 0, text.constData());
+    EXPECT_STREQ(lastError(), "");
+    EXPECT_EQ(QLocale().name(), hostLocale.name());
+    libExit();
+    dlclose(handle);
+    EXPECT_EQ(QLocale().name(), hostLocale.name());
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), hostCLocale);
+    qunsetenv(erp::connection::kRolePasswordFileVariable);
 }
 
 TEST(PluginEntryPoints, CallsOutOfOrderReportErrorsAndNothingCrashes) {

@@ -14,15 +14,10 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
+#include <QtTest/QTest> // qt_sendShortcutOverrideEvent: offers a key to the shortcut map first
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Qt's own entry for a key that may be a shortcut (what QtTest uses): offers the key to the
-// shortcut map, the way a real key press is offered before any widget sees it.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString& text = QString(), bool autorep = false,
-                                               ushort count = 1);
 
 namespace erp::search::test {
 

@@ -235,3 +235,26 @@ TEST_F(SearchDialogTest, TheWindowSpeaksTheProductsTexts) {
     EXPECT_EQ(dialog->PopupMenu2->actions().first()->text(), "Localizar");
     EXPECT_EQ(dialog->PopupMenu2->actions().first()->shortcut().toString(), "Return");
 }
+
+TEST_F(SearchDialogTest, TheWindowFitsItsDesignedClientArea) {
+    open([&] {
+        EXPECT_EQ(ui::test::clashingAccelerators(*window()), QStringList());
+        window()->resize(506, 360);
+        QApplication::processEvents();
+        EXPECT_LE(window()->minimumSizeHint().width(), 506);
+        EXPECT_EQ(window()->width(), 506);
+        // Every control of the search panel shows whole.
+        for (QWidget* control : {static_cast<QWidget*>(dialog->ComboBox1), static_cast<QWidget*>(dialog->ComboBox2),
+                                 static_cast<QWidget*>(dialog->Word_Search), static_cast<QWidget*>(dialog->RadioMaiuscula),
+                                 static_cast<QWidget*>(dialog->RadioMinuscula), static_cast<QWidget*>(dialog->RadioIdentico)}) {
+            EXPECT_TRUE(dialog->Panel1->rect().contains(control->geometry())) << control->objectName().toStdString();
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << control->objectName().toStdString();
+        }
+        EXPECT_EQ(dialog->ComboBox1->width(), 145);
+        EXPECT_EQ(dialog->ComboBox2->width(), 81);
+        window()->resize(700, 360);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->Word_Search->width(), 196); // its designed width, given the room
+        window()->reject();
+    });
+}

@@ -211,3 +211,26 @@ TEST_F(SearchDialogTest, ASearchTheDatabaseRefusesIsReportedAndLeavesNothingToCh
     });
     EXPECT_EQ(next.toInt(), 12);
 }
+
+TEST_F(SearchDialogTest, EnterOrEscInAnOpenListActsOnTheListOnly) {
+    struct Case {
+        Qt::Key key;
+        int operatorAfter; // Down moved the list's highlight to "Finalizado"; only Enter takes it
+    };
+    for (const Case c : {Case{Qt::Key_Return, 1}, Case{Qt::Key_Escape, 0}}) {
+        const QVariant result = open([&] {
+            dialog->ComboBox2->setFocus();
+            dialog->ComboBox2->showPopup();
+            QWidget* list = dialog->ComboBox2->view()->window();
+            ASSERT_TRUE(list->isVisible());
+            QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+            QTest::keyClick(list->windowHandle(), c.key);
+            EXPECT_FALSE(list->isVisible()) << c.key;
+            EXPECT_TRUE(window()->isVisible()) << "the key closed the dialog: " << c.key;
+            EXPECT_EQ(dialog->ComboBox2->currentIndex(), c.operatorAfter) << c.key;
+            if (window()->isVisible())
+                QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(result.isNull()) << c.key;
+    }
+}

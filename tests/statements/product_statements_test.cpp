@@ -96,12 +96,11 @@ Statements detailsStatements() {
             {"details: Q_Divergencia_Nota_X_OC", text(divergenciaNotaXOcSql())}};
 }
 
-// The occurrence items: the items, one item read back, and the type by search and by code for
+// The occurrence items: one item read back, and the type by search and by code for
 // a kind that tries to end its literal.
 Statements occurrenceItemStatements() {
     const QString kind = QStringLiteral("N' or 1 = 1 --");
-    return {{"details: itensOcorrenciasSql", text(details::itensOcorrenciasSql())},
-            {"details: itemOcorrenciaFetchRowSql", text(details::itemOcorrenciaFetchRowSql())},
+    return {{"details: itemOcorrenciaFetchRowSql", text(details::itemOcorrenciaFetchRowSql())},
             {"details: tiposOcorrenciaPesquisaSql", details::tiposOcorrenciaPesquisaSql(kind)},
             {"details: tipoOcorrenciaPorCodigoSql", text(details::tipoOcorrenciaPorCodigoSql(kind))}};
 }
@@ -121,9 +120,10 @@ Statements reportStatements() {
 }
 
 // Where the product's statements live. A form that adds statements adds its source here.
-const std::vector<Statements (*)()> kSources{consoleStatements,  sharedQueries,         connectionPreparation,
-                                             storedUnitCalls,    searchStatements,      detailsStatements,
-                                             occurrenceItemStatements, workflowStatements, reportStatements};
+const std::vector<Statements (*)()> kSources{
+    consoleStatements,        sharedQueries,      connectionPreparation,
+    storedUnitCalls,          searchStatements,   detailsStatements,
+    occurrenceItemStatements, workflowStatements, reportStatements};
 
 } // namespace
 

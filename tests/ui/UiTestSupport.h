@@ -3,8 +3,11 @@
 #include "dataset/DataSource.h"
 #include "dataset/MemTable.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -80,6 +83,32 @@ inline void mouse(QWidget* widget, QEvent::Type type, const QPoint& position) {
 inline void click(QWidget* widget, const QPoint& position) {
     mouse(widget, QEvent::MouseButtonPress, position);
     mouse(widget, QEvent::MouseButtonRelease, position);
+}
+
+// The accelerator letters ("&x") that more than one button or label of `window` claims, each
+// with the texts that claim it. Qt treats such a letter as ambiguous: it only moves the focus
+// between its owners and never clicks.
+inline QStringList clashingAccelerators(const QWidget& window) {
+    QMap<QChar, QStringList> owners;
+    auto note = [&](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) != u'&')
+                continue;
+            if (text.at(i + 1) != u'&')
+                owners[text.at(i + 1).toLower()].append(text);
+            ++i; // "&&" is a plain ampersand
+        }
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        note(button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        note(label->text());
+    QStringList clashes;
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        if (it.value().size() > 1)
+            clashes.append(QString(it.key()) + QStringLiteral(": ") + it.value().join(QStringLiteral(", ")));
+    }
+    return clashes;
 }
 
 inline QColor pixel(QWidget* widget, const QPoint& position) {

@@ -5,7 +5,10 @@
 #include "ui/MessageService.h"
 #include "ui/RadioGroup.h"
 
+#include <QAbstractItemView>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
 
 using namespace erp;
@@ -105,6 +108,35 @@ TEST(DBLookupComboBox, ChoosingARowMovesTheListCursorAndGivesItsKey) {
 
     combo.setKeyValue(99);
     EXPECT_EQ(combo.currentIndex(), -1);
+}
+
+TEST(DBLookupComboBox, DropsDownItsRowCountUnderEveryStyle) {
+    std::vector<std::vector<QVariant>> companies;
+    for (int code = 1; code <= 10; ++code)
+        companies.push_back({double(code), QStringLiteral("Empresa %1").arg(code)});
+    Table list({{"CODIGO_EMPRESA", FieldType::Double}, {"RAZAO_SOCIAL", FieldType::String}}, companies);
+    const QString original = QApplication::style()->name();
+    ASSERT_FALSE(QStyleFactory::keys().isEmpty());
+    for (const QString& style : QStyleFactory::keys()) {
+        QApplication::setStyle(style);
+        DBLookupComboBox combo;
+        combo.setKeyField("CODIGO_EMPRESA");
+        combo.setListField("RAZAO_SOCIAL");
+        combo.setDropDownRows(5);
+        combo.setListSource(&list.source);
+        combo.setKeyValue(1.0);
+        showActive(combo);
+        combo.showPopup();
+        QAbstractItemView* view = combo.view();
+        int shown = 0;
+        for (int row = 0; row < combo.count(); ++row) {
+            if (view->viewport()->rect().contains(view->visualRect(view->model()->index(row, 0))))
+                ++shown;
+        }
+        EXPECT_EQ(shown, 5) << style.toStdString();
+        combo.hidePopup();
+    }
+    QApplication::setStyle(original);
 }
 
 TEST(RadioGroup, ItemsHaveValuesInColumnsAndReportEveryChange) {

@@ -171,11 +171,13 @@ const SqliteFunction kSqliteFunctions[] = {
     {"ZEROBLOB", "EMPTY_BLOB"},
 };
 
-// Oracle's aggregates and COALESCE: SQLite has them under the same names and, with the empty
-// string stored as NULL as Oracle does, with the same meaning.
+// Oracle's aggregates and the few scalar functions SQLite has under the same names and, with
+// the empty string stored as NULL as Oracle does, with the same meaning.
 const QStringList& oracleAggregates() {
-    static const QStringList names{QStringLiteral("AVG"), QStringLiteral("COUNT"), QStringLiteral("MAX"),
-                                   QStringLiteral("MIN"), QStringLiteral("SUM"), QStringLiteral("COALESCE")};
+    static const QStringList names{
+        QStringLiteral("AVG"),      QStringLiteral("COUNT"),  QStringLiteral("MAX"),
+        QStringLiteral("MIN"),      QStringLiteral("SUM"),    QStringLiteral("ABS"),
+        QStringLiteral("COALESCE"), QStringLiteral("LENGTH"), QStringLiteral("NULLIF")};
     return names;
 }
 

@@ -20,8 +20,9 @@ struct RewrittenSql {
 // - ORA_CONCAT(...) for || (variadic; NULL reads as ''), ORA_SYSDATE() and ORA_USER() for the
 //   pseudo-columns, ORA_SET_ROLE(role, password or NULL) for SET ROLE;
 // - a one-row table DUAL; the five ERP schemas attached under their own names.
-// "ROWNUM = 1" becomes "1 = 1" plus LIMIT 1 on its (sub)query; strings, quoted names,
-// parameters and comments pass through untouched.
+// "ROWNUM = 1" becomes "1 = 1" plus LIMIT 1 on its (sub)query; the empty string '' becomes
+// NULL, as Oracle reads it; other strings, quoted names, parameters and comments pass through
+// untouched, and a statement whose rewrite would change them is refused.
 RewrittenSql rewriteOracleSql(const QString& oracleSql);
 
 // "VELDO_MAT.PKG_X.F" -> "VELDO_MAT__PKG_X__F": the SQLite name of a stored unit.
