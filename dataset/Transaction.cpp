@@ -5,7 +5,8 @@
 
 namespace erp::dataset {
 
-Transaction::Transaction(Connection& connection) : connection_(connection), joined_(connection.inTransaction()) {
+Transaction::Transaction(Connection& connection)
+    : connection_(connection), joined_(connection.inTransaction()) {
     if (!joined_)
         connection_.startTransaction();
 }

@@ -36,13 +36,16 @@ const QString kPrevisaoEntrega = QStringLiteral("PREVISAO_ENTREGA");
 const QString kIdItem = QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM");
 const QString kSituacao = QStringLiteral("SITUACAO");
 
-const QString kStaleWarning = QStringLiteral("A ocorrência foi alterada por outro usuário. Os dados serão recarregados.");
+const QString kStaleWarning =
+    QStringLiteral("A ocorrência foi alterada por outro usuário. Os dados serão recarregados.");
 
 // While a dataset is walked row by row its controls are off, and its cursor goes back to the
 // row it was on, on every path out.
 class DatasetScan {
 public:
-    explicit DatasetScan(dataset::Dataset& data) : data_(data), recNo_(data.recNo()) { data_.disableControls(); }
+    explicit DatasetScan(dataset::Dataset& data) : data_(data), recNo_(data.recNo()) {
+        data_.disableControls();
+    }
     ~DatasetScan() {
         try {
             if (data_.isActive() && !data_.isEditing() && recNo_ > 0 && recNo_ <= data_.recordCount())
@@ -88,12 +91,10 @@ void editRow(dataset::Dataset& data) {
 // The user's choices for each item, kept across a failed run: they live only in the memory
 // table, and a rollback has nothing to do with them.
 struct TF_RConsoleDivergenciasComprasDetalhe::UserChoices {
-    static inline const QStringList fields{QStringLiteral("ID_OCORRENCIAS_COMPRAS"),
-                                           QStringLiteral("JUSTIFICATIVA"),
-                                           QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS"),
-                                           QStringLiteral("NECESSITA_JUSTIFICATIVA"),
-                                           QStringLiteral("NECESSITA_APROVACAO"),
-                                           QStringLiteral("OPERACAO")};
+    static inline const QStringList fields{
+        QStringLiteral("ID_OCORRENCIAS_COMPRAS"),       QStringLiteral("JUSTIFICATIVA"),
+        QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS"), QStringLiteral("NECESSITA_JUSTIFICATIVA"),
+        QStringLiteral("NECESSITA_APROVACAO"),          QStringLiteral("OPERACAO")};
     std::map<double, std::vector<QVariant>> rows;
 };
 
@@ -111,10 +112,12 @@ void TF_RConsoleDivergenciasComprasDetalhe::btnFecharClick() {
 void TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
     dataset::Query& row = console_.MainTable;
     if (!ui::MessageService::confirm(QStringLiteral("Deseja resolver as Ocorrências da Ordem de Compra ") +
-                                     row.fieldByName(QStringLiteral("ANO_NUMERO_OC")).asString() + QStringLiteral(" ?")))
+                                     row.fieldByName(QStringLiteral("ANO_NUMERO_OC")).asString() +
+                                     QStringLiteral(" ?")))
         return;
     if (!TodosItensComOcorrencia()) {
-        ui::MessageService::warning(QStringLiteral("Deve ser informado o campo \"Ocorrência\" para todas as divergências."));
+        ui::MessageService::warning(
+            QStringLiteral("Deve ser informado o campo \"Ocorrência\" para todas as divergências."));
         return;
     }
     if (!JustificativasPreenchidas()) {
@@ -132,7 +135,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
             requireUnchanged(loaded);
             const bool aprovacao = ExisteItemNecessitaAprovacao();
             if (!aprovacao)
-                connection::callProcedure(row.connection(), calls::kGeraHistoricoAlteracoesOc, occurrenceArgument());
+                connection::callProcedure(row.connection(), calls::kGeraHistoricoAlteracoesOc,
+                                          occurrenceArgument());
             {
                 const DatasetScan scan(memItensOcorencias);
                 for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next())
@@ -182,7 +186,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::resolveItem() {
         applyItemAction();
         dataset::Connection& connection = console_.MainTable.connection();
         Q_ItensOcorencias.fieldByName(kSituacao).setValue(QStringLiteral("A"));
-        Q_ItensOcorencias.fieldByName(QStringLiteral("USUARIO_APROVACAO")).setValue(connection::GetUsuarioBanco(connection));
+        Q_ItensOcorencias.fieldByName(QStringLiteral("USUARIO_APROVACAO"))
+            .setValue(connection::GetUsuarioBanco(connection));
         Q_ItensOcorencias.fieldByName(QStringLiteral("DATA_APROVACAO"))
             .setValue(connection::GetDataHoraServidor(connection));
     }
@@ -202,9 +207,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::applyItemAction() {
         return;
     case ItemAction::Kind::PaymentTerms:
         if (console_.MainTable.fieldByName(kPrevisaoEntrega).isNull())
-            throw dataset::DatabaseError(
-                QStringLiteral("ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as "
-                               "Parcelas Pagamento. Por favor verifique."));
+            throw dataset::DatabaseError(QStringLiteral(
+                "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as "
+                "Parcelas Pagamento. Por favor verifique."));
         connection::callProcedure(connection, action.call, orderArguments(action.call));
         return;
     case ItemAction::Kind::PartialDelivery:
@@ -247,8 +252,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::closeOccurrenceRow(bool aprovacao) {
         row.fieldByName(kSituacao).setValue(QStringLiteral("R"));
         runOnInvoice(notaAnalisadaSql());
     }
-    row.fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).setValue(connection::GetUsuarioBanco(row.connection()));
-    row.fieldByName(QStringLiteral("DATA_FECHAMENTO")).setValue(connection::GetDataHoraServidor(row.connection()));
+    row.fieldByName(QStringLiteral("USUARIO_FECHAMENTO"))
+        .setValue(connection::GetUsuarioBanco(row.connection()));
+    row.fieldByName(QStringLiteral("DATA_FECHAMENTO"))
+        .setValue(connection::GetDataHoraServidor(row.connection()));
     row.post();
     row.commitUpdates();
     row.refreshRecord();
@@ -257,9 +264,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::closeOccurrenceRow(bool aprovacao) {
 void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
     dataset::Query& row = console_.MainTable;
     const QString situacaoNota = row.fieldByName(QStringLiteral("SITUACAO_NE")).asString();
-    if (situacaoNota == QLatin1String("F") || situacaoNota == QLatin1String("C") || situacaoNota == QLatin1String("R")) {
-        ui::MessageService::warning(
-            QStringLiteral("Somente é permitido desfazer a resolução das Ocorrências se a situação da Nota for \"Aberta\"!"));
+    if (situacaoNota == QLatin1String("F") || situacaoNota == QLatin1String("C") ||
+        situacaoNota == QLatin1String("R")) {
+        ui::MessageService::warning(QStringLiteral("Somente é permitido desfazer a resolução das Ocorrências "
+                                                   "se a situação da Nota for \"Aberta\"!"));
         return;
     }
     const QString question =
@@ -285,7 +293,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
                 Q_ItensOcorencias.post();
             }
         }
-        CarregaItensOcorrencias();
+        // The items are read again once the occurrence row is written: nothing reads them before.
         editRow(row);
         row.fieldByName(kSituacao).setValue(QStringLiteral("P"));
         row.fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).clear();
@@ -377,7 +385,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::requireUnchanged(const OccurrenceSna
         throw StaleOccurrence();
 }
 
-TF_RConsoleDivergenciasComprasDetalhe::UserChoices TF_RConsoleDivergenciasComprasDetalhe::userChoices() const {
+TF_RConsoleDivergenciasComprasDetalhe::UserChoices
+TF_RConsoleDivergenciasComprasDetalhe::userChoices() const {
     UserChoices choices;
     if (!memItensOcorencias.isActive())
         return choices;
@@ -385,7 +394,8 @@ TF_RConsoleDivergenciasComprasDetalhe::UserChoices TF_RConsoleDivergenciasCompra
     for (int record = 0; record < memItensOcorencias.recordCount(); ++record) {
         std::vector<QVariant>& values = choices.rows[memItensOcorencias.valueAt(record, id).toDouble()];
         for (const QString& name : UserChoices::fields)
-            values.push_back(memItensOcorencias.valueAt(record, memItensOcorencias.fieldByName(name).index()));
+            values.push_back(
+                memItensOcorencias.valueAt(record, memItensOcorencias.fieldByName(name).index()));
     }
     return choices;
 }

@@ -8,15 +8,15 @@ namespace erp::details {
 // divergence and the OPERACAO of its occurrence type (compared exactly, letter case included).
 struct ItemAction {
     enum class Kind {
-        None,           // the item is only stored and approved
-        Procedure,      // a package procedure changes the purchase order
-        PaymentTerms,   // the payment-terms procedure, which needs the delivery forecast
+        None,            // the item is only stored and approved
+        Procedure,       // a package procedure changes the purchase order
+        PaymentTerms,    // the payment-terms procedure, which needs the delivery forecast
         PartialDelivery, // a marker and a history line, only when the delivery is partial
-        Marker,         // a marker on the item and a history line
+        Marker,          // a marker on the item and a history line
     };
     Kind kind = Kind::None;
-    QString call;       // Procedure, PaymentTerms: the call inside the block
-    QString marker;     // PartialDelivery, Marker: the item's column set to 1
+    QString call;        // Procedure, PaymentTerms: the call inside the block
+    QString marker;      // PartialDelivery, Marker: the item's column set to 1
     QString historyLine; // PartialDelivery, Marker: the line written to the invoice's history
 };
 

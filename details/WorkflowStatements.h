@@ -46,7 +46,8 @@ inline const QStringList& situacaoOcorrenciaSql() {
     static const QStringList lines{
         QStringLiteral("select o.situacao, n.situacao situacao_ne"),
         QStringLiteral("  from veldo_mat.nota_entrada_ocorrencia o"),
-        QStringLiteral("  join veldo_mat.nota_entrada n on n.sequencial_nota_entrada = o.sequencial_nota_entrada"),
+        QStringLiteral(
+            "  join veldo_mat.nota_entrada n on n.sequencial_nota_entrada = o.sequencial_nota_entrada"),
         QStringLiteral(" where o.id_nota_entrada_ocorrencia = :id_nota_entrada_ocorrencia"),
     };
     return lines;

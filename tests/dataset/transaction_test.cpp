@@ -19,7 +19,8 @@ protected:
     Connection connection;
 
     void SetUp() override {
-        db.exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA,"
+        db.exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, "
+                "SEQUENCIAL_NOTA_ENTRADA,"
                 " SITUACAO) VALUES (1, 10, 'P')");
         db.connect(connection);
     }
@@ -34,7 +35,8 @@ protected:
 
     QString stored() {
         Query check(connection);
-        check.setSql("SELECT situacao FROM veldo_mat.nota_entrada_ocorrencia WHERE id_nota_entrada_ocorrencia = 1");
+        check.setSql(
+            "SELECT situacao FROM veldo_mat.nota_entrada_ocorrencia WHERE id_nota_entrada_ocorrencia = 1");
         check.open();
         return check.field(0).asString();
     }

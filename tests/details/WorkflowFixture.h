@@ -13,7 +13,8 @@ namespace erp::details::test {
 // loaded on it, and the means to classify its items and read back what is stored.
 class WorkflowTest : public DetailsTest {
 protected:
-    static inline const QString kResolveQuestion = QStringLiteral("Deseja resolver as Ocorrências da Ordem de Compra 2026/101 ?");
+    static inline const QString kResolveQuestion =
+        QStringLiteral("Deseja resolver as Ocorrências da Ordem de Compra 2026/101 ?");
     static inline const QString kResolvedUndoQuestion =
         QStringLiteral("Ocorrências Aprovadas! Deseja remover a aprovação e desfazer os ajustes?");
     static constexpr int kFirstItem = 9001;
@@ -22,14 +23,17 @@ protected:
 
     // One pending item per kind given ("NO" or "NF"), without a stored type.
     void items(const QStringList& kinds) {
-        exec(QStringLiteral("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORRENCIA = %1").arg(kOccurrence));
+        exec(QStringLiteral(
+                 "DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORRENCIA = %1")
+                 .arg(kOccurrence));
         int key = kFirstItem;
         for (const QString& kind : kinds)
-            exec(QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
-                                " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, SITUACAO,"
-                                " NECESSITA_DEVOLUCAO_INTEGRAL, NECESSITA_AJUSTES, NECESSITA_COMPLEMENTO,"
-                                " NECESSITA_DEVOLUCAO_PARCIAL, ACEITA_ENTREGA_PARCIAL)"
-                                " VALUES (%1, %2, 1, '%3', 'P', 0, 0, 0, 0, 0)")
+            exec(QStringLiteral(
+                     "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
+                     " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, SITUACAO,"
+                     " NECESSITA_DEVOLUCAO_INTEGRAL, NECESSITA_AJUSTES, NECESSITA_COMPLEMENTO,"
+                     " NECESSITA_DEVOLUCAO_PARCIAL, ACEITA_ENTREGA_PARCIAL)"
+                     " VALUES (%1, %2, 1, '%3', 'P', 0, 0, 0, 0, 0)")
                      .arg(key++)
                      .arg(kOccurrence)
                      .arg(kind));
@@ -50,12 +54,16 @@ protected:
             mem.setRecNo(record + 1);
             mem.edit();
             mem.fieldByName("ID_OCORRENCIAS_COMPRAS").setValue(double(types[size_t(record)]));
-            for (const char* column : {"DESCRICAO", "NECESSITA_JUSTIFICATIVA", "NECESSITA_APROVACAO", "OPERACAO"}) {
-                const QVariant value = connection::GetValorCampo(connection, "veldo_mat.ocorrencias_compras", column,
-                                                                 "id_ocorrencias_compras", "", double(types[size_t(record)]));
-                const QString field = QString::fromLatin1(column) == "DESCRICAO" ? QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS")
-                                                                                 : QString::fromLatin1(column);
-                mem.fieldByName(field).setValue(field.startsWith("NECESSITA") ? QVariant(value.toDouble()) : value);
+            for (const char* column :
+                 {"DESCRICAO", "NECESSITA_JUSTIFICATIVA", "NECESSITA_APROVACAO", "OPERACAO"}) {
+                const QVariant value =
+                    connection::GetValorCampo(connection, "veldo_mat.ocorrencias_compras", column,
+                                              "id_ocorrencias_compras", "", double(types[size_t(record)]));
+                const QString field = QString::fromLatin1(column) == "DESCRICAO"
+                                          ? QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS")
+                                          : QString::fromLatin1(column);
+                mem.fieldByName(field).setValue(field.startsWith("NECESSITA") ? QVariant(value.toDouble())
+                                                                              : value);
             }
             mem.fieldByName("JUSTIFICATIVA").setValue("Conferido com o fornecedor.");
             mem.post();
@@ -72,25 +80,32 @@ protected:
         return query.isEmpty() ? QStringLiteral("<nenhum>") : query.field(0).asString();
     }
     QString occurrenceSituation() {
-        return value(QStringLiteral("SELECT situacao FROM veldo_mat.nota_entrada_ocorrencia WHERE id_nota_entrada_ocorrencia = 1"));
+        return value(QStringLiteral(
+            "SELECT situacao FROM veldo_mat.nota_entrada_ocorrencia WHERE id_nota_entrada_ocorrencia = 1"));
     }
     QString invoiceSituation() {
-        return value(QStringLiteral("SELECT situacao FROM veldo_mat.nota_entrada WHERE sequencial_nota_entrada = 1001"));
+        return value(QStringLiteral(
+            "SELECT situacao FROM veldo_mat.nota_entrada WHERE sequencial_nota_entrada = 1001"));
     }
     QString item(int key, const QString& column) {
-        return value(QStringLiteral("SELECT %1 FROM veldo_mat.nota_entrada_ocorr_item WHERE id_nota_entrada_ocorr_item = %2")
-                         .arg(column)
-                         .arg(key));
+        return value(
+            QStringLiteral(
+                "SELECT %1 FROM veldo_mat.nota_entrada_ocorr_item WHERE id_nota_entrada_ocorr_item = %2")
+                .arg(column)
+                .arg(key));
     }
     int historyLines(const QString& text) {
-        return value(QStringLiteral("SELECT count(*) FROM veldo_mat.nota_entrada_ocorr_log WHERE id_nota_entrada_ocorrencia = 1"
+        return value(QStringLiteral("SELECT count(*) FROM veldo_mat.nota_entrada_ocorr_log WHERE "
+                                    "id_nota_entrada_ocorrencia = 1"
                                     " AND descricao = '%1'")
                          .arg(QString(text).replace("'", "''")))
             .toInt();
     }
     QStringList dump() const { return erp::test::dumpDatabase(db.folder()); }
     // The purchase orders' items as stored.
-    QStringList storedOrderItems() const { return dump().filter(QRegularExpression("^VELDO_MAT\\.ITEM_COMPRA\\|")); }
+    QStringList storedOrderItems() const {
+        return dump().filter(QRegularExpression("^VELDO_MAT\\.ITEM_COMPRA\\|"));
+    }
 };
 
 } // namespace erp::details::test

@@ -1,9 +1,9 @@
 #include "dataset/Transaction.h"
-#include "erpdb/data/DemoData.h"
 #include "details/ItemActions.h"
 #include "details/WorkflowStatements.h"
-#include "tests/support/db/QueryPlan.h"
+#include "erpdb/data/DemoData.h"
 #include "tests/details/WorkflowFixture.h"
+#include "tests/support/db/QueryPlan.h"
 
 #include <sqlite3.h>
 
@@ -45,8 +45,9 @@ private:
     QStringList calls_;
 };
 
-const QString kMissingForecast = QStringLiteral("ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de "
-                                                "Gerar as Parcelas Pagamento. Por favor verifique.");
+const QString kMissingForecast =
+    QStringLiteral("ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de "
+                   "Gerar as Parcelas Pagamento. Por favor verifique.");
 
 } // namespace
 
@@ -63,7 +64,7 @@ TEST(ItemActions, EachCodeActsOnlyForItsKindAndExactSpelling) {
         {"NO", "ALTERAR PRAZO PAGAMENTO", K::PaymentTerms, ""},
         {"NO", "ACEITAR ENTREGA PARCIAL", K::PartialDelivery, "ACEITA_ENTREGA_PARCIAL"},
         {"NF", "LIBERAR PARA NF DEVOLUÇÃO PARCIAL", K::Marker, "NECESSITA_DEVOLUCAO_PARCIAL"},
-        {"NF", "EXCLUIR ITEM", K::None, ""},  // a code of the other kind
+        {"NF", "EXCLUIR ITEM", K::None, ""}, // a code of the other kind
         {"NO", "RECUSAR NOTA", K::None, ""},
         {"NO", "excluir item", K::None, ""},  // letter case counts
         {"NO", "EXCLUIR ITEM ", K::None, ""}, // so do blanks
@@ -85,7 +86,8 @@ TEST(ItemActions, EachCodeActsOnlyForItsKindAndExactSpelling) {
 TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
     items({"NO", "NO", "NO", "NO", "NO", "NO", "NF", "NF", "NF", "NF", "NO", "NF"});
     load();
-    choose({6, 1, 2, 3, 4, 5, 11, 12, 13, 14, 7, 15}); // the partial delivery before the quantity is corrected
+    choose(
+        {6, 1, 2, 3, 4, 5, 11, 12, 13, 14, 7, 15}); // the partial delivery before the quantity is corrected
     const QStringList before = dump();
     const QStringList orderBefore = storedOrderItems();
 
@@ -93,20 +95,23 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
     {
         ProcedureTrace trace(connection);
         click();
-        EXPECT_EQ(trace.calls().join("\n").toStdString(),
-                  QStringList({"GERA_HISTORICO_ALTERACOES_OC(1.0)",
-                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Aceitar Entrega Parcial\"')",
-                               "EXCLUIR_ITEM_FALTANTE_OC(2026.0, 101.0, 1.0, 1001.0)",
-                               "INCLUIR_ITEM_NAO_SOLICITADO_OC(2026.0, 101.0, 1.0, 1001.0)",
-                               "CORRIGIR_ITEM_OC(2026.0, 101.0, 'QUANTIDADE', 1.0)",
-                               "CORRIGIR_ITEM_OC(2026.0, 101.0, 'VALOR', 1.0)",
-                               "ALTERAR_PRAZO_PAGAMENTO_OC(2026.0, 101.0, 1001.0, '2026-11-20 00:00:00')",
-                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Recusar Nota\"')",
-                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar Ajustes\"')",
-                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar NF de Complemento\"')",
-                               "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar NF para Devolução Parcial\"')"})
-                      .join("\n")
-                      .toStdString());
+        EXPECT_EQ(
+            trace.calls().join("\n").toStdString(),
+            QStringList(
+                {"GERA_HISTORICO_ALTERACOES_OC(1.0)",
+                 "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Aceitar Entrega Parcial\"')",
+                 "EXCLUIR_ITEM_FALTANTE_OC(2026.0, 101.0, 1.0, 1001.0)",
+                 "INCLUIR_ITEM_NAO_SOLICITADO_OC(2026.0, 101.0, 1.0, 1001.0)",
+                 "CORRIGIR_ITEM_OC(2026.0, 101.0, 'QUANTIDADE', 1.0)",
+                 "CORRIGIR_ITEM_OC(2026.0, 101.0, 'VALOR', 1.0)",
+                 "ALTERAR_PRAZO_PAGAMENTO_OC(2026.0, 101.0, 1001.0, '2026-11-20 00:00:00')",
+                 "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Recusar Nota\"')",
+                 "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar Ajustes\"')",
+                 "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar NF de Complemento\"')",
+                 "INSERE_ITEM_OCORRENCIA_LOG(1001.0, 1.0, 'Marcado para \"Liberar NF para Devolução "
+                 "Parcial\"')"})
+                .join("\n")
+                .toStdString());
     }
     EXPECT_EQ(occurrenceSituation(), "R");
     EXPECT_EQ(invoiceSituation(), "L");
@@ -127,8 +132,7 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
                              "Marcado para \"Liberar Ajustes\"", "Marcado para \"Liberar NF de Complemento\"",
                              "Marcado para \"Liberar NF para Devolução Parcial\""})
         EXPECT_EQ(historyLines(QString::fromUtf8(line)), 1) << line;
-    EXPECT_NE(storedOrderItems(),
-              orderBefore);
+    EXPECT_NE(storedOrderItems(), orderBefore);
     EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "R");
     EXPECT_EQ(console->MainTable.fieldByName("USUARIO_FECHAMENTO").asString(), erpdb::kDemoUser);
     EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
@@ -141,8 +145,7 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
     EXPECT_EQ(item(kFirstItem, "situacao"), "P");
     EXPECT_EQ(item(kFirstItem, "usuario_aprovacao"), "");
     EXPECT_EQ(item(kFirstItem + 6, "necessita_devolucao_integral"), "1"); // markers stay
-    EXPECT_EQ(storedOrderItems(),
-              orderBefore);
+    EXPECT_EQ(storedOrderItems(), orderBefore);
     EXPECT_EQ(form->btnFechar->text(), "&Resolver");
     EXPECT_TRUE(console->MainTable.fieldByName("USUARIO_FECHAMENTO").isNull());
     EXPECT_NE(dump(), before); // history and the order's change log keep what happened
@@ -153,24 +156,38 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
 TEST_F(WorkflowTest, ChecksEndTheClickWithoutWriting) {
     struct Case {
         const char* name;
-        std::vector<int> types;   // -1 keeps the type stored with the item
-        const char* edited;       // a justification typed into the current row, left unposted
-        bool asked;               // the question comes before the checks
+        std::vector<int> types; // -1 keeps the type stored with the item
+        const char* edited;     // a justification typed into the current row, left unposted
+        bool asked;             // the question comes before the checks
         const char* warning;
         bool stillEditing;
     };
     const Case cases[] = {
         {"no to the question after editing a row", {1, 7}, "revisto", true, nullptr, false},
-        {"a missing type", {1, 0}, nullptr, true, "Deve ser informado o campo \"Ocorrência\" para todas as divergências.", false},
-        {"a stored type that needs a justification, without one", {7, -1}, nullptr, true,
-         "Existem divergências que é obrigatório informar o campo \"Justificativa\".", false},
-        {"a blank justification refused when the row is posted", {2, 7}, " \t ", false,
-         "A Ocorrência informada exige o preenchimento do campo \"Justificativa\".", true},
+        {"a missing type",
+         {1, 0},
+         nullptr,
+         true,
+         "Deve ser informado o campo \"Ocorrência\" para todas as divergências.",
+         false},
+        {"a stored type that needs a justification, without one",
+         {7, -1},
+         nullptr,
+         true,
+         "Existem divergências que é obrigatório informar o campo \"Justificativa\".",
+         false},
+        {"a blank justification refused when the row is posted",
+         {2, 7},
+         " \t ",
+         false,
+         "A Ocorrência informada exige o preenchimento do campo \"Justificativa\".",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         items({"NO", "NO"});
-        exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 2 WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1")
+        exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 2 WHERE "
+                            "ID_NOTA_ENTRADA_OCORR_ITEM = %1")
                  .arg(kFirstItem + 1));
         load();
         choose(c.types);
@@ -186,7 +203,8 @@ TEST_F(WorkflowTest, ChecksEndTheClickWithoutWriting) {
         click();
         EXPECT_EQ(form->memItensOcorencias.isEditing(), c.stillEditing);
         if (c.edited) {
-            EXPECT_EQ(form->memItensOcorencias.fieldByName("JUSTIFICATIVA").asString(), QString::fromUtf8(c.edited));
+            EXPECT_EQ(form->memItensOcorencias.fieldByName("JUSTIFICATIVA").asString(),
+                      QString::fromUtf8(c.edited));
         }
         EXPECT_EQ(dump(), before);
         EXPECT_FALSE(connection.inTransaction());
@@ -213,9 +231,11 @@ TEST_F(WorkflowTest, AMissingDeliveryForecastRollsBackTheWholeRun) {
     EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "P");
     EXPECT_FALSE(console->MainTable.isEditing());
     EXPECT_EQ(form->Q_ItensOcorencias.fieldByName("SITUACAO").asString(), "P");
-    EXPECT_EQ(form->memItensOcorencias.fieldByName("ID_OCORRENCIAS_COMPRAS").asFloat(), 3); // the choices stay
+    EXPECT_EQ(form->memItensOcorencias.fieldByName("ID_OCORRENCIAS_COMPRAS").asFloat(),
+              3); // the choices stay
 
-    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = '2026-11-20 00:00:00' WHERE NUMERO_ORDEM_COMPRA = 101");
+    exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = '2026-11-20 00:00:00' WHERE "
+         "NUMERO_ORDEM_COMPRA = 101");
     console->MainTable.refreshRecord();
     script->expectConfirm(kResolveQuestion, true);
     click();
@@ -230,7 +250,8 @@ TEST_F(WorkflowTest, APartialDeliveryIsMarkedOnlyWhenTheOrderAskedForMore) {
         invoiceItems({{1002, 48}});
         orderItems({{1002, ordered}});
         exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
-        exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'P' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'P' WHERE ID_NOTA_ENTRADA_OCORRENCIA = "
+             "1");
         exec("UPDATE VELDO_MAT.NOTA_ENTRADA SET SITUACAO = 'O' WHERE SEQUENCIAL_NOTA_ENTRADA = 1001");
         console->MainTable.refreshRecord();
         load();
@@ -272,12 +293,15 @@ TEST_F(WorkflowTest, UndoIsRefusedForAClosedCancelledOrDeniedInvoice) {
     occurrence("R", {"A"});
     for (const char* situation : {"F", "C", "R"}) {
         SCOPED_TRACE(situation);
-        exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA SET SITUACAO = '%1' WHERE SEQUENCIAL_NOTA_ENTRADA = 1001").arg(situation));
+        exec(QStringLiteral(
+                 "UPDATE VELDO_MAT.NOTA_ENTRADA SET SITUACAO = '%1' WHERE SEQUENCIAL_NOTA_ENTRADA = 1001")
+                 .arg(situation));
         console->MainTable.refreshRecord();
         load();
         ASSERT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
         const QStringList before = dump();
-        script->expectWarning("Somente é permitido desfazer a resolução das Ocorrências se a situação da Nota for \"Aberta\"!");
+        script->expectWarning(
+            "Somente é permitido desfazer a resolução das Ocorrências se a situação da Nota for \"Aberta\"!");
         click();
         EXPECT_EQ(dump(), before);
     }
@@ -305,7 +329,8 @@ TEST_F(WorkflowTest, AnItemGoneFromTheDatabaseIsSkippedWithoutAMessage) {
     items({"NO", "NO"});
     load();
     choose({7, 7});
-    exec(QStringLiteral("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1").arg(kFirstItem + 1));
+    exec(QStringLiteral("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORR_ITEM = %1")
+             .arg(kFirstItem + 1));
     script->expectConfirm(kResolveQuestion, true);
     click();
     EXPECT_EQ(item(kFirstItem, "situacao"), "A");
@@ -318,7 +343,8 @@ TEST_F(WorkflowTest, ATransactionAlreadyOpenEndsWithTheRun) {
     items({"NO"});
     load();
     choose({5});
-    const QString before = value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102");
+    const QString before =
+        value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102");
     connection.startTransaction();
     exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET OBSERVACAO = 'antes do clique' WHERE NUMERO_ORDEM_COMPRA = 102");
     exec("UPDATE VELDO_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = NULL WHERE NUMERO_ORDEM_COMPRA = 101");
@@ -334,7 +360,8 @@ TEST_F(WorkflowTest, ATransactionAlreadyOpenEndsWithTheRun) {
     script->expectConfirm(kResolveQuestion, true);
     click();
     EXPECT_FALSE(connection.inTransaction());
-    EXPECT_EQ(value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102"), "antes do clique");
+    EXPECT_EQ(value("SELECT observacao FROM veldo_mat.ordem_compra WHERE numero_ordem_compra = 102"),
+              "antes do clique");
     EXPECT_EQ(occurrenceSituation(), "R");
 }
 
@@ -348,9 +375,11 @@ TEST_F(WorkflowTest, AnOccurrenceResolvedMeanwhileIsNotResolvedAgain) {
     db.connect(other);
     {
         dataset::Query resolve(other);
-        resolve.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET SITUACAO = 'A' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        resolve.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET SITUACAO = 'A' WHERE "
+                       "ID_NOTA_ENTRADA_OCORRENCIA = 1");
         resolve.execSQL();
-        resolve.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+        resolve.setSql("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE "
+                       "ID_NOTA_ENTRADA_OCORRENCIA = 1");
         resolve.execSQL();
     }
     const QStringList before = dump();
@@ -368,7 +397,10 @@ TEST_F(WorkflowTest, TheWorkflowsStatementsReadByIndex) {
     const std::vector<std::pair<QString, QVariant>> invoice{{"sequencial_nota_Entrada", 1001.0}};
     EXPECT_EQ(erp::test::fullScans(connection, notaAnalisadaSql(), invoice), QStringList());
     EXPECT_EQ(erp::test::fullScans(connection, notaAguardandoAnaliseSql(), invoice), QStringList());
-    EXPECT_EQ(erp::test::fullScans(connection, entregaParcialSql(), {{"ano_ordem_compra", 2026.0}, {"numero_ordem_compra", 101.0}}),
+    EXPECT_EQ(erp::test::fullScans(connection, entregaParcialSql(),
+                                   {{"ano_ordem_compra", 2026.0}, {"numero_ordem_compra", 101.0}}),
               QStringList());
-    EXPECT_EQ(erp::test::fullScans(connection, situacaoOcorrenciaSql(), {{"id_nota_entrada_ocorrencia", 1.0}}), QStringList());
+    EXPECT_EQ(
+        erp::test::fullScans(connection, situacaoOcorrenciaSql(), {{"id_nota_entrada_ocorrencia", 1.0}}),
+        QStringList());
 }

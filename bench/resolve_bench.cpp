@@ -1,0 +1,225 @@
+// Resolving an occurrence of 50 items that all carry actions, and undoing it, through the
+// details form, against the same stored-unit calls and row writes (recorded from one run of
+// each, with their parameters' values) run directly on the engine in one transaction. The
+// report archive is not part of the resolve measured here.
+#include "BenchSupport.h"
+
+#include "connection/SharedQueries.h"
+#include "console/RConsoleDivergenciasCompras.h"
+#include "dataset/Query.h"
+#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "erpdb/EmbeddedDatabase.h"
+#include "erpdb/data/DatabaseCreator.h"
+#include "ui/MessageService.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace erp;
+
+namespace {
+
+constexpr int kItems = 50;
+// Every action code in turn: order procedures, the partial delivery, the physical markers.
+constexpr int kTypes[] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14};
+
+dataset::Connection* g_connection = nullptr;
+details::TF_RConsoleDivergenciasComprasDetalhe* g_form = nullptr;
+std::vector<std::string> g_resolveWrites;
+std::vector<std::string> g_undoWrites;
+std::vector<std::string>* g_recording = nullptr;
+
+sqlite3* handle() {
+    return dynamic_cast<sqlite::SqliteEngine&>(g_connection->engine()).handle();
+}
+
+// Records the writes the product starts itself: statements that change data and the package's
+// procedure calls, not the statements the procedures run inside (those run again when the
+// calls are replayed) and not the reads.
+int recordWrite(unsigned, void*, void* statement, void* text) {
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const std::string sql = static_cast<const char*>(text);
+    for (sqlite3_stmt* other = sqlite3_next_stmt(handle(), nullptr); other;
+         other = sqlite3_next_stmt(handle(), other)) {
+        if (other != stmt && sqlite3_stmt_busy(other))
+            return 0; // run by a stored unit or a trigger
+    }
+    const bool procedure = sql.find("PKG_NOTA_ENTRADA_OCORR_ITEM") != std::string::npos &&
+                           sql.find("RETORNA_") == std::string::npos;
+    if (!procedure && sqlite3_stmt_readonly(stmt))
+        return 0;
+    for (const char* control : {"BEGIN", "COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
+        if (sql.rfind(control, 0) == 0)
+            return 0; // the replay has its own transaction
+    }
+    char* expanded = sqlite3_expanded_sql(stmt);
+    g_recording->emplace_back(expanded);
+    sqlite3_free(expanded);
+    return 0;
+}
+
+void choose() {
+    dataset::MemTable& mem = g_form->memItensOcorencias;
+    for (int record = 0; record < mem.recordCount(); ++record) {
+        const double type = kTypes[record % std::size(kTypes)];
+        mem.setRecNo(record + 1);
+        mem.edit();
+        mem.fieldByName(QStringLiteral("ID_OCORRENCIAS_COMPRAS")).setValue(type);
+        const auto lookup = [&](const char* column) {
+            return connection::GetValorCampo(*g_connection, QStringLiteral("veldo_mat.ocorrencias_compras"),
+                                             QString::fromLatin1(column),
+                                             QStringLiteral("id_ocorrencias_compras"), QString(), type);
+        };
+        mem.fieldByName(QStringLiteral("NECESSITA_JUSTIFICATIVA"))
+            .setValue(lookup("necessita_justificativa").toDouble());
+        mem.fieldByName(QStringLiteral("NECESSITA_APROVACAO"))
+            .setValue(lookup("necessita_aprovacao").toDouble());
+        mem.fieldByName(QStringLiteral("OPERACAO")).setValue(lookup("operacao"));
+        mem.fieldByName(QStringLiteral("JUSTIFICATIVA"))
+            .setValue(QStringLiteral("Conferido com o fornecedor."));
+        mem.post();
+    }
+}
+
+void click(const QString& expectedCaption) {
+    if (g_form->btnFechar->text() != expectedCaption)
+        throw std::runtime_error("the button is not in the expected mode");
+    ui::ScopedMessageScript script;
+    script->expectConfirm(QString(), true);
+    g_form->btnFechar->click();
+    if (script->shown().size() != 1)
+        throw std::runtime_error(("the run showed " + script->shownTexts().join(" / ")).toStdString());
+}
+
+void resolve() {
+    choose();
+    click(QStringLiteral("&Resolver"));
+}
+void undo() {
+    click(QStringLiteral("&Desfazer Resolução"));
+}
+
+void replay(const std::vector<std::string>& statements) {
+    sqlite3* db = handle();
+    erp::bench::check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    for (const std::string& sql : statements) {
+        sqlite3_stmt* stmt = nullptr;
+        erp::bench::check(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), db);
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        erp::bench::check(rc, db);
+    }
+    erp::bench::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+}
+
+void BM_ResolveWritesOnTheEngine(benchmark::State& state) {
+    for (auto _ : state) {
+        replay(g_resolveWrites);
+        state.PauseTiming();
+        replay(g_undoWrites);
+        state.ResumeTiming();
+    }
+    state.counters["writes"] = double(g_resolveWrites.size());
+}
+
+void BM_ResolveThroughTheForm(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        choose();
+        state.ResumeTiming();
+        click(QStringLiteral("&Resolver"));
+        state.PauseTiming();
+        undo();
+        state.ResumeTiming();
+    }
+}
+
+void BM_UndoWritesOnTheEngine(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        replay(g_resolveWrites);
+        state.ResumeTiming();
+        replay(g_undoWrites);
+    }
+    state.counters["writes"] = double(g_undoWrites.size());
+}
+
+void BM_UndoThroughTheForm(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        resolve();
+        state.ResumeTiming();
+        undo();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ResolveWritesOnTheEngine)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_ResolveThroughTheForm)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_UndoWritesOnTheEngine)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_UndoThroughTheForm)->Apply(erp::bench::medianOfFive);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    erpdb::registerEmbeddedDatabase();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("erp");
+    erpdb::CreateOptions options;
+    options.content = erpdb::CreateOptions::Content::Demo;
+    erpdb::createDatabase(folder, options);
+
+    dataset::Connection connection;
+    erp::bench::openAsOwner(connection, folder);
+    g_connection = &connection;
+    {
+        dataset::Query setup(connection);
+        setup.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
+        setup.execSQL();
+        // Occurrence 1 (order 2026/101) with 50 items, of the kind each action code asks for.
+        setup.setSql(QStringLiteral(
+            "DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1"));
+        setup.execSQL();
+        for (int item = 0; item < kItems; ++item) {
+            const bool physical = kTypes[item % std::size(kTypes)] > 10;
+            setup.setSql(
+                QStringLiteral(
+                    "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
+                    " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, SITUACAO)"
+                    " VALUES (%1, 1, 1, '%2', 'P')")
+                    .arg(9001 + item)
+                    .arg(physical ? QStringLiteral("NF") : QStringLiteral("NO")));
+            setup.execSQL();
+        }
+    }
+
+    console::TF_RConsoleDivergenciasCompras console(connection);
+    if (!console.MainTable.locate(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"), 1.0))
+        throw std::runtime_error("occurrence 1 is not listed");
+    details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+    form.CarregaDetalhe();
+    g_form = &form;
+
+    g_recording = &g_resolveWrites;
+    sqlite3_trace_v2(handle(), SQLITE_TRACE_STMT, &recordWrite, nullptr);
+    resolve();
+    g_recording = &g_undoWrites;
+    undo();
+    sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
+    std::printf("a resolve of %d items writes %zu times, an undo %zu times\n",
+                form.memItensOcorencias.recordCount(), g_resolveWrites.size(), g_undoWrites.size());
+
+    erp::bench::initializeInterleaved(argc, argv);
+    erp::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    erp::bench::printRatio(reporter, "Resolve of 50 items with actions", "BM_ResolveThroughTheForm",
+                           "BM_ResolveWritesOnTheEngine", 1.5);
+    erp::bench::printRatio(reporter, "Undo of 50 items", "BM_UndoThroughTheForm", "BM_UndoWritesOnTheEngine",
+                           1.5);
+    benchmark::Shutdown();
+    return 0;
+}
