@@ -274,6 +274,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
                                     QStringLiteral("Cancelar Edição"), QStyle::SP_DialogCancelButton);
     column->addWidget(btnPostOcorrencia);
     column->addWidget(btnCancelOcorrencia);
+    column->addWidget(buildVisualizarPdfButton(buttons));
     column->addStretch(1);
     layout->addWidget(buttons);
 

@@ -332,9 +332,14 @@ void TF_RConsoleDivergenciasComprasDetalhe::InsereLogOcorrencia(const QString& t
                                {QStringLiteral("TEXTO"), texto}});
 }
 
-// The divergence report of each item is archived here once the resolution is committed. The
-// report is not part of the product yet, so nothing is archived.
-void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {}
+// Once the resolution is committed, each item's divergence report is printed and stored, with
+// the grid quiet. The first failure ends the walk: the items before it keep their new document,
+// the later ones what they had.
+void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
+    const DatasetScan scan(memItensOcorencias);
+    for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next())
+        GeraPDFOcorrencia();
+}
 
 std::vector<CallArgument> TF_RConsoleDivergenciasComprasDetalhe::occurrenceArgument() const {
     return {{kIdOcorrencia, currentKey(kIdOcorrencia)}};

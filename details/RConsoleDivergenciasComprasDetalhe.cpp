@@ -185,6 +185,7 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     configureOccurrenceItems();
     imgBotaoFechar = {resolveGlyph(), undoGlyph()};
     buildForm();
+    configuraRelatorio();
 }
 
 TF_RConsoleDivergenciasComprasDetalhe::~TF_RConsoleDivergenciasComprasDetalhe() {

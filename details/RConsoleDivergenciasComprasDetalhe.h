@@ -5,6 +5,7 @@
 #include "dataset/MemTable.h"
 #include "dataset/Query.h"
 #include "details/DivergenceComparison.h"
+#include "report/ReportModel.h"
 #include "ui/FormBase.h"
 
 #include <QPixmap>
@@ -187,6 +188,27 @@ public:
     // Why a cell is highlighted, in words; empty for a cell that agrees.
     QString explicacaoCelula(ItemSide side, int record, int column) const;
 
+    // Report and archive (DetalheReport.cpp).
+    // The one-item divergence report over the form's datasets and the console's current row.
+    report::Report ppRelatorio;
+    // Puts the company logo into the report's image the first time the form prints.
+    void ppTitleBand1BeforePrint();
+    // The user's temporary folder ending with a separator; empty when the system cannot tell.
+    static QString GetPastaTemporaria();
+    // Prints the report of occurrence item `idItem` to its file in the temporary folder and
+    // stores the file's bytes in the item's row; the file's path. Errors reach the caller, and
+    // the occurrence items are shown unfiltered again on every path.
+    QString ArquivaRelatorioItem(double idItem);
+    // The same for the current row of memItensOcorencias.
+    QString GeraPDFOcorrencia();
+
+    // The stored report of the focused occurrence item, opened with the desktop's PDF viewer
+    // from a private temporary file; disabled while the item has none (DetalhePdfViewer.cpp).
+    QToolButton* btnVisualizarPdf = nullptr;
+    void btnVisualizarPdfClick();
+    // Opens a file with the desktop's viewer; tests replace it. False when nothing opened it.
+    static std::function<bool(const QString& path)>& pdfViewer();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -207,6 +229,11 @@ private:
     void buildConferenceTab();
     QWidget* buildClearingPanels();
     QWidget* buildReceptionGroup();
+    // The report and its archive (DetalheReport.cpp).
+    void configuraRelatorio();
+    QToolButton* buildVisualizarPdfButton(QWidget* parent);
+    void atualizaVisualizarPdf();
+    QByteArray pdfArmazenado() const; // the focused item's stored report, empty when none
 
     // Occurrence items (DetalheOccurrenceItems.cpp).
     static std::vector<dataset::FieldDef> memItensOcorenciasFields();

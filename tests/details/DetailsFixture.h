@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,11 +55,15 @@ protected:
     static constexpr int kOrder = 101;
 
     erp::test::TestDatabase db;
+    // The user's temporary folder, where resolutions leave their reports: one of the test's own.
+    QTemporaryDir temp;
+    QByteArray savedTmpDir = qgetenv("TMPDIR");
     dataset::Connection connection;
     ui::ScopedMessageScript script;
     std::unique_ptr<console::TF_RConsoleDivergenciasCompras> console;
 
     void SetUp() override {
+        qputenv("TMPDIR", temp.path().toLocal8Bit());
         script->onFailure = [](const QString& failure) { ADD_FAILURE() << failure.toStdString(); };
         db.connect(connection);
         exec("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;");
@@ -70,6 +75,7 @@ protected:
         EXPECT_EQ(script->pending(), 0) << "a dialog the test expected was not shown";
         console.reset();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qputenv("TMPDIR", savedTmpDir);
     }
 
     void exec(const QString& sql) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
+#include <sqlite3.h>
 
 using erp::test::TestDatabase;
 
@@ -53,20 +54,49 @@ protected:
     }
 
     // The stored data with the moments written today (closing and approval dates, history)
-    // made alike, so that two resolutions compare equal.
+    // made alike, so that two resolutions compare equal. The items' archived reports are left
+    // out: each is stored after the resolution's commit, in a statement of its own, and a PDF
+    // carries the moment it was made.
     static QStringList normalised(const QString& folder) {
         static const QRegularExpression now(QDate::currentDate().toString("yyyy-MM-dd") +
                                             R"( \d\d:\d\d:\d\d)");
+        static const QString items = QStringLiteral("VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM|");
+        const int report = reportColumn(folder);
         QStringList lines = erp::test::dumpDatabase(folder);
-        for (QString& line : lines)
+        for (QString& line : lines) {
             line.replace(now, QStringLiteral("<agora>"));
+            if (line.startsWith(items)) {
+                QStringList fields = line.split(QLatin1Char('|'));
+                fields[report] = QStringLiteral("<relatório>");
+                line = fields.join(QLatin1Char('|'));
+            }
+        }
         return lines;
+    }
+    // Where PDF_RELATORIO stands in a dumped item line (the table's name comes first).
+    static int reportColumn(const QString& folder) {
+        sqlite3* db = nullptr;
+        int position = -1;
+        if (sqlite3_open_v2((folder + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &db,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(
+                db,
+                "SELECT cid FROM pragma_table_info('NOTA_ENTRADA_OCORR_ITEM') WHERE name = 'PDF_RELATORIO'",
+                -1, &stmt, nullptr);
+            if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+                position = sqlite3_column_int(stmt, 0) + 1;
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return position;
     }
 
     static std::unique_ptr<QProcess> child(const QString& folder) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("TMPDIR", folder); // where the resolution leaves its reports
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(ERP_RESOLVE_CHILD), {folder, QString::fromLatin1(kTypes)});
         return process;

@@ -34,6 +34,11 @@ protected:
     TestDatabase db;
     QTemporaryDir files;
     QStringList boxes; // every message box shown, in order
+    QByteArray savedTmpDir = qgetenv("TMPDIR");
+
+    // The reports a resolution archives go to a temporary folder of the test's own.
+    void SetUp() override { qputenv("TMPDIR", files.path().toLocal8Bit()); }
+    void TearDown() override { qputenv("TMPDIR", savedTmpDir); }
 
     // Runs `step` once `ready` holds for the active modal window; a window that never comes
     // fails the test and every modal window is closed, so that nothing waits for ever.

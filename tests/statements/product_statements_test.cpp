@@ -9,8 +9,10 @@
 #include "dataset/Engine.h"
 #include "dataset/Errors.h"
 #include "details/ComparisonStatements.h"
+#include "details/ConferenceStatements.h"
 #include "details/DetailsStatements.h"
 #include "details/OccurrenceItemStatements.h"
+#include "details/ReportStatements.h"
 #include "details/WorkflowStatements.h"
 #include "search/SearchSql.h"
 #include "tests/support/db/TestDatabase.h"
@@ -113,10 +115,28 @@ Statements workflowStatements() {
             {"details: situacaoOcorrenciaSql", text(details::situacaoOcorrenciaSql())}};
 }
 
+// The conference tab.
+Statements conferenceStatements() {
+    using namespace details;
+    return {{"details: Q_Compra", text(compraSql())},
+            {"details: qryWorkflow", text(workflowSql())},
+            {"details: Q_DivergenciaRecepcaoFisica", text(divergenciaRecepcaoFisicaSql())},
+            {"details: Q_DivergenciaRecepcaoFisicaDet", text(divergenciaRecepcaoFisicaDetSql())},
+            {"details: categoria", text(categoriaSql())},
+            {"details: composicao", text(composicaoSql())},
+            {"details: parametro de baixa", text(parametroBaixaSql())}};
+}
+
+// The archive of each item's report.
+Statements reportStatements() {
+    return {{"details: gravaPdfRelatorioSql", text(details::gravaPdfRelatorioSql())}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
 const std::vector<Statements (*)()> kSources{
-    consoleStatements, sharedQueries,     connectionPreparation,    storedUnitCalls,
-    searchStatements,  detailsStatements, occurrenceItemStatements, workflowStatements};
+    consoleStatements, sharedQueries,       connectionPreparation,    storedUnitCalls,
+    searchStatements,  detailsStatements,   occurrenceItemStatements, workflowStatements,
+    reportStatements,  conferenceStatements};
 
 } // namespace
 

@@ -1,0 +1,89 @@
+// The divergence report of one occurrence item, printed to a PDF file in the user's temporary
+// folder and stored in the item's row after each resolution.
+#include "details/RConsoleDivergenciasComprasDetalhe.h"
+
+#include "connection/SharedQueries.h"
+#include "console/RConsoleDivergenciasCompras.h"
+#include "dataset/Value.h"
+#include "details/PrivateFile.h"
+#include "details/ReportLayout.h"
+#include "details/ReportStatements.h"
+#include "report/Layout.h"
+#include "report/Painter.h"
+
+#include <QDir>
+
+namespace erp::details {
+
+namespace {
+
+const QString kIdItem = QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM");
+const QString kLogo = QStringLiteral("ppImage1");
+
+// Shows a dataset unfiltered again when the scope ends, on every path out.
+class FilterOff {
+public:
+    explicit FilterOff(dataset::Dataset& data) : data_(data) {}
+    ~FilterOff() { data_.setFiltered(false); }
+    FilterOff(const FilterOff&) = delete;
+    FilterOff& operator=(const FilterOff&) = delete;
+
+private:
+    dataset::Dataset& data_;
+};
+
+} // namespace
+
+void TF_RConsoleDivergenciasComprasDetalhe::configuraRelatorio() {
+    ppRelatorio = buildRelatorio({&Q_ItensOcorencias, &console_.MainTable, &Q_ItensOC, &Q_ItensEntrada});
+    ppRelatorio.title.beforePrint = [this](report::Band&) { ppTitleBand1BeforePrint(); };
+}
+
+// The logo is read once in the form's life: later reports reuse the picture, or its absence. A
+// logo that cannot be read leaves the picture empty.
+void TF_RConsoleDivergenciasComprasDetalhe::ppTitleBand1BeforePrint() {
+    report::Element* image = ppRelatorio.title.find(kLogo);
+    if (!image || !image->visible || image->tag != 0)
+        return;
+    image->tag = 1;
+    if (std::optional<QImage> logo = connection::GetLogotipoEmpresa(console_.MainTable.connection()))
+        image->picture = *logo;
+}
+
+QString TF_RConsoleDivergenciasComprasDetalhe::GetPastaTemporaria() {
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+QString TF_RConsoleDivergenciasComprasDetalhe::GeraPDFOcorrencia() {
+    return ArquivaRelatorioItem(memItensOcorencias.fieldByName(kIdItem).asFloat());
+}
+
+QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem) {
+    // The report reads the occurrence items as that one item.
+    const QString id = dataset::numberToText(idItem);
+    const FilterOff unfilter(Q_ItensOcorencias);
+    Q_ItensOcorencias.setFiltered(false);
+    Q_ItensOcorencias.setFilter(kIdItem + QStringLiteral(" = ") + id);
+    Q_ItensOcorencias.setFiltered(true);
+
+    const QString path =
+        GetPastaTemporaria() + QStringLiteral("ConsoleDivergenciasOCORRENCIA_") + id + QStringLiteral(".pdf");
+    const QByteArray pdf =
+        report::printToPdf(report::layOut(ppRelatorio), QStringLiteral("Relatório Divergência Nota Entrada"));
+    writePrivateFile(path, pdf);
+
+    // Outside the resolution's transaction: the connection commits the statement by itself.
+    dataset::Query store(console_.MainTable.connection());
+    store.setSqlLines(gravaPdfRelatorioSql());
+    store.paramByName(QStringLiteral("PDF_RELATORIO")).setAsBlob(pdf);
+    store.paramByName(kIdItem).setAsFloat(Q_ItensOcorencias.fieldByName(kIdItem).asFloat());
+    store.execSQL();
+    // The item as stored now, so that its document can be opened at once.
+    Q_ItensOcorencias.refreshRecord();
+    return path;
+}
+
+} // namespace erp::details

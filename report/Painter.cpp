@@ -1,0 +1,95 @@
+#include "report/Painter.h"
+
+#include "report/TextMetrics.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace erp::report {
+
+namespace {
+
+class DeviceScale {
+public:
+    explicit DeviceScale(int dotsPerInch) : perMm_(dotsPerInch / 25.4), perPoint_(dotsPerInch / 72.0) {}
+    QRectF rect(const QRectF& mm) const {
+        return QRectF(mm.left() * perMm_, mm.top() * perMm_, mm.width() * perMm_, mm.height() * perMm_);
+    }
+    double points(double points) const { return points * perPoint_; }
+
+private:
+    double perMm_;
+    double perPoint_;
+};
+
+void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
+    const QRectF box = scale.rect(item.box);
+    switch (item.kind) {
+    case ElementKind::Label:
+    case ElementKind::Field:
+    case ElementKind::Memo:
+        if (item.background)
+            painter.fillRect(box, *item.background);
+        if (!item.text.isEmpty()) {
+            painter.setFont(qtFont(item.font));
+            painter.setPen(Qt::black);
+            painter.drawText(box, int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
+                             item.text);
+        }
+        break;
+    case ElementKind::Image:
+        painter.drawImage(box, item.picture);
+        break;
+    case ElementKind::Line:
+        painter.setPen(QPen(Qt::black, scale.points(item.penPoints), Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(box.topLeft(), box.topRight());
+        break;
+    case ElementKind::Rectangle:
+        if (item.fill)
+            painter.fillRect(box, *item.fill);
+        if (item.penPoints > 0) {
+            painter.setPen(
+                QPen(Qt::black, scale.points(item.penPoints), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void paint(const Document& document, QPdfWriter& writer) {
+    writer.setPageLayout(QPageLayout(QPageSize(document.pageMm, QPageSize::Millimeter), QPageLayout::Portrait,
+                                     QMarginsF(), QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const DeviceScale scale(writer.resolution());
+    for (int page = 1; page <= document.pageCount; ++page) {
+        if (page > 1)
+            writer.newPage();
+        for (const Placed& item : document.items) {
+            if (item.page == page)
+                drawItem(painter, scale, item);
+        }
+    }
+}
+
+QByteArray printToPdf(const Document& document, const QString& title) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Console Divergências Compras Suprimentos"));
+        writer.setResolution(1200);
+        paint(document, writer);
+    }
+    return bytes;
+}
+
+} // namespace erp::report
