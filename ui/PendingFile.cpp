@@ -44,14 +44,17 @@ PendingFile::~PendingFile() {
         QFile::remove(temporary_);
 }
 
-void PendingFile::commit() {
-    // A temporary file is private to its owner; the export is an ordinary file of the user's.
-    const QFileInfo old(destination_);
-    const QFileDevice::Permissions permissions =
-        old.exists() ? old.permissions()
-                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                           QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(temporary_, permissions);
+void PendingFile::commit(std::optional<QFileDevice::Permissions> permissions) {
+    // A temporary file is private to its owner; an export is an ordinary file of the user's.
+    if (!permissions) {
+        const QFileInfo old(destination_);
+        permissions = old.exists()
+                          ? old.permissions()
+                          : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    }
+    if (!QFile::setPermissions(temporary_, *permissions))
+        fail(destination_, QStringLiteral("as permissões do arquivo não puderam ser definidas"));
     std::error_code error;
     std::filesystem::rename(nativePath(temporary_), nativePath(destination_), error);
     if (error)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
+#include <optional>
 
 namespace erp::ui {
 
@@ -18,8 +20,10 @@ public:
     const QString& temporaryPath() const { return temporary_; }
     const QString& destination() const { return destination_; }
 
-    // Moves the written file over the destination, replacing an older one; throws on failure.
-    void commit();
+    // Moves the written file over the destination, replacing an older one (a link there is
+    // replaced, never followed); throws on failure. Without permissions the file gets those of
+    // the file it replaces, or an ordinary user file's.
+    void commit(std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 
 private:
     QString destination_;
