@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "dataset/Connection.h"
+#include "dataset/Query.h"
 #include "dataset/sqlite/SqliteEngine.h"
+#include "erpdb/data/DatabaseCreator.h"
 #include "erpdb/data/DemoData.h"
 
 #include <QString>
@@ -48,6 +50,24 @@ inline void openAsOwner(dataset::Connection& connection, const QString& folder) 
     connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
                                                true);
     connection.open();
+}
+
+// Creates a generated database in `folder`: `occurrences` occurrences, the first pending in
+// company 1 (invoice 1 against order 2026/1), whose invoices carry `itemsPerInvoice` items.
+inline void createGenerated(const QString& folder, int occurrences, int itemsPerInvoice) {
+    erpdb::CreateOptions options;
+    options.content = erpdb::CreateOptions::Content::Generated;
+    options.occurrences = occurrences;
+    options.itemsPerInvoice = itemsPerInvoice;
+    erpdb::createDatabase(folder, options);
+}
+
+// openAsOwner, then `company` made the connection's current company.
+inline void openAsOwnerInCompany(dataset::Connection& connection, const QString& folder, int company) {
+    openAsOwner(connection, folder);
+    dataset::Query set(connection);
+    set.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(%1); END;").arg(company));
+    set.execSQL();
 }
 
 inline void check(int rc, sqlite3* db) {

@@ -83,20 +83,14 @@ int main(int argc, char** argv) {
     erpdb::registerEmbeddedDatabase();
     QTemporaryDir dir;
     const QString folder = dir.filePath("erp");
-    erpdb::CreateOptions options;
-    options.content = erpdb::CreateOptions::Content::Generated;
-    options.occurrences = 2 * kPendingInCompany;
-    options.itemsPerInvoice = 5;
     QElapsedTimer timer;
     timer.start();
-    erpdb::createDatabase(folder, options);
-    std::printf("generated %d occurrences in %.1f s\n", options.occurrences, double(timer.elapsed()) / 1000);
+    erp::bench::createGenerated(folder, 2 * kPendingInCompany, 5);
+    std::printf("generated %d occurrences in %.1f s\n", 2 * kPendingInCompany,
+                double(timer.elapsed()) / 1000);
 
     dataset::Connection connection;
-    erp::bench::openAsOwner(connection, folder);
-    dataset::Query company(connection);
-    company.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
-    company.execSQL();
+    erp::bench::openAsOwnerInCompany(connection, folder, 1);
     g_connection = &connection;
 
     erp::bench::initializeInterleaved(argc, argv);

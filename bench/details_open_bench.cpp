@@ -86,17 +86,10 @@ int main(int argc, char** argv) {
     erpdb::registerEmbeddedDatabase();
     QTemporaryDir dir;
     const QString folder = dir.filePath("erp");
-    erpdb::CreateOptions options;
-    options.content = erpdb::CreateOptions::Content::Generated;
-    options.occurrences = 1; // pending in company 1: invoice 1 against order 2026/1
-    options.itemsPerInvoice = kItems;
-    erpdb::createDatabase(folder, options);
+    erp::bench::createGenerated(folder, 1, kItems); // invoice 1 against order 2026/1
 
     dataset::Connection connection;
-    erp::bench::openAsOwner(connection, folder);
-    dataset::Query company(connection);
-    company.setSql(QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
-    company.execSQL();
+    erp::bench::openAsOwnerInCompany(connection, folder, 1);
     g_connection = &connection;
 
     console::TF_RConsoleDivergenciasCompras console(connection);

@@ -109,15 +109,10 @@ int main(int argc, char** argv) {
     qputenv("TMPDIR", temp.path().toLocal8Bit()); // the archive's files go here
     erpdb::registerEmbeddedDatabase();
     const QString folder = temp.filePath("erp");
-    erpdb::CreateOptions options;
-    options.content = erpdb::CreateOptions::Content::Generated;
-    options.occurrences = 1; // pending in company 1
-    options.itemsPerInvoice = kInvoiceItems;
-    erpdb::createDatabase(folder, options);
+    erp::bench::createGenerated(folder, 1, kInvoiceItems);
 
     dataset::Connection connection;
-    erp::bench::openAsOwner(connection, folder);
-    exec(connection, QStringLiteral("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(1); END;"));
+    erp::bench::openAsOwnerInCompany(connection, folder, 1);
     // The occurrence gets 50 items, each justified, on its first divergence.
     for (int item = 0; item < kOccurrenceItems; ++item)
         exec(connection,
