@@ -27,30 +27,6 @@ enum class Word : quint8 {
 };
 // clang-format on
 
-// A word of up to ten letters, digits, _, $ or # packed into an integer, case folded, so that
-// looking up every name of a statement builds no strings. 0 for anything else.
-quint64 packedWord(QStringView text) {
-    if (text.size() > 10)
-        return 0;
-    quint64 packed = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        quint64 code = 0;
-        if (u >= u'a' && u <= u'z')
-            code = u - u'a' + 1;
-        else if (u >= u'A' && u <= u'Z')
-            code = u - u'A' + 1;
-        else if (u >= u'0' && u <= u'9')
-            code = u - u'0' + 27;
-        else if (u == u'_' || u == u'$' || u == u'#')
-            code = u == u'_' ? 37 : u == u'$' ? 38 : 39;
-        else
-            return 0;
-        packed = packed << 6 | code;
-    }
-    return packed;
-}
-
 Word wordOf(QStringView text) {
     static const std::vector<std::pair<quint64, Word>> words = [] {
         // clang-format off

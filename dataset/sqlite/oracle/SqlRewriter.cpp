@@ -35,31 +35,6 @@ bool isErpSchema(Word word) {
     return word >= Word::Veldo && word <= Word::VeldoFin;
 }
 
-// A word of up to ten letters, digits, _, $ or # packed into an integer, case folded: this
-// runs for every name of every statement the engine prepares, so no strings are built.
-// Returns 0 for anything longer or with other characters.
-quint64 packedWord(QStringView text) {
-    if (text.size() > 10)
-        return 0;
-    quint64 packed = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        quint64 code = 0;
-        if (u >= u'a' && u <= u'z')
-            code = u - u'a' + 1;
-        else if (u >= u'A' && u <= u'Z')
-            code = u - u'A' + 1;
-        else if (u >= u'0' && u <= u'9')
-            code = u - u'0' + 27;
-        else if (u == u'_' || u == u'$' || u == u'#')
-            code = u == u'_' ? 37 : u == u'$' ? 38 : 39;
-        else
-            return 0;
-        packed = packed << 6 | code;
-    }
-    return packed;
-}
-
 Word wordOf(QStringView text) {
     static const std::vector<std::pair<quint64, Word>> words = [] {
         // clang-format off

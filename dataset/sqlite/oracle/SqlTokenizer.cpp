@@ -177,6 +177,28 @@ std::vector<SqlToken> tokenizeSql(QStringView sql) {
     return Tokenizer(sql).run();
 }
 
+quint64 packedWord(QStringView text) {
+    if (text.size() > 10)
+        return 0;
+    quint64 packed = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        quint64 code = 0;
+        if (u >= u'a' && u <= u'z')
+            code = u - u'a' + 1;
+        else if (u >= u'A' && u <= u'Z')
+            code = u - u'A' + 1;
+        else if (u >= u'0' && u <= u'9')
+            code = u - u'0' + 27;
+        else if (u == u'_' || u == u'$' || u == u'#')
+            code = u == u'_' ? 37 : u == u'$' ? 38 : 39;
+        else
+            return 0;
+        packed = packed << 6 | code;
+    }
+    return packed;
+}
+
 QString sqlPosition(QStringView sql, qsizetype offset) {
     const QStringView before = sql.left(offset);
     const qsizetype line = before.count(u'\n') + 1;

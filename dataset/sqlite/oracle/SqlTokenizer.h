@@ -40,4 +40,9 @@ std::vector<SqlToken> tokenizeSql(QStringView sql);
 // statement itself (it may carry a password).
 QString sqlPosition(QStringView sql, qsizetype offset);
 
+// A word of up to ten letters, digits, _, $ or # packed into an integer, case folded: this runs
+// for every name of every statement the engine prepares, so looking words up builds no strings.
+// Returns 0 for anything longer or with other characters.
+quint64 packedWord(QStringView text);
+
 } // namespace erp::sqlite
