@@ -28,68 +28,57 @@ enum class Word : quint8 {
 // clang-format on
 
 Word wordOf(QStringView text) {
-    static const std::vector<std::pair<quint64, Word>> words = [] {
-        // clang-format off
-        const std::pair<QStringView, Word> spelled[] = {
-            {u"AS", Word::As}, {u"ASC", Word::Asc}, {u"BEGIN", Word::Begin}, {u"BLOB", Word::Blob},
-            {u"CAST", Word::Cast}, {u"CONFLICT", Word::Conflict}, {u"CONNECT", Word::Connect},
-            {u"DECLARE", Word::Declare}, {u"DESC", Word::Desc}, {u"END", Word::End},
-            {u"EXCEPT", Word::Except}, {u"EXPLAIN", Word::Explain}, {u"FALSE", Word::False},
-            {u"FROM", Word::From}, {u"GROUP", Word::Group}, {u"HAVING", Word::Having},
-            {u"INSERT", Word::Insert}, {u"INTEGER", Word::Integer}, {u"INTERSECT", Word::Intersect},
-            {u"INTO", Word::Into}, {u"JOIN", Word::Join}, {u"LIMIT", Word::Limit}, {u"MINUS", Word::Minus},
-            {u"NULL", Word::Null}, {u"OFFSET", Word::Offset}, {u"ON", Word::On}, {u"OR", Word::Or},
-            {u"ORDER", Word::Order}, {u"PLAN", Word::Plan}, {u"QUERY", Word::Query}, {u"REAL", Word::Real},
-            {u"REFERENCES", Word::References}, {u"REPLACE", Word::Replace},
-            {u"RETURNING", Word::Returning}, {u"ROLE", Word::Role}, {u"ROWNUM", Word::Rownum},
-            {u"SELECT", Word::Select}, {u"SET", Word::Set}, {u"START", Word::Start},
-            {u"SYSDATE", Word::Sysdate}, {u"TABLE", Word::Table}, {u"TEXT", Word::Text},
-            {u"TRUE", Word::True}, {u"UNION", Word::Union}, {u"UPDATE", Word::Update},
-            {u"USER", Word::User}, {u"USING", Word::Using}, {u"VALUES", Word::Values},
-            {u"VIEW", Word::View}, {u"WHERE", Word::Where}, {u"WITH", Word::With},
-            // Oracle's other reserved words, and keywords that take parentheses
-            {u"ACCESS", Word::Reserved}, {u"ADD", Word::Reserved}, {u"ALL", Word::Reserved},
-            {u"ALTER", Word::Reserved}, {u"AND", Word::Reserved}, {u"ANY", Word::Reserved},
-            {u"AUDIT", Word::Reserved}, {u"BETWEEN", Word::Reserved}, {u"BY", Word::Reserved},
-            {u"CASE", Word::Reserved}, {u"CHAR", Word::Reserved}, {u"CHECK", Word::Reserved},
-            {u"CLUSTER", Word::Reserved}, {u"COLUMN", Word::Reserved}, {u"COMMENT", Word::Reserved},
-            {u"COMPRESS", Word::Reserved}, {u"CREATE", Word::Reserved}, {u"CURRENT", Word::Reserved},
-            {u"DATE", Word::Reserved}, {u"DECIMAL", Word::Reserved}, {u"DEFAULT", Word::Reserved},
-            {u"DELETE", Word::Reserved}, {u"DISTINCT", Word::Reserved}, {u"DROP", Word::Reserved},
-            {u"ELSE", Word::Reserved}, {u"EXCLUSIVE", Word::Reserved}, {u"EXISTS", Word::Reserved},
-            {u"FILE", Word::Reserved}, {u"FLOAT", Word::Reserved}, {u"FOR", Word::Reserved},
-            {u"GRANT", Word::Reserved}, {u"IDENTIFIED", Word::Reserved}, {u"IMMEDIATE", Word::Reserved},
-            {u"IN", Word::Reserved}, {u"INCREMENT", Word::Reserved}, {u"INDEX", Word::Reserved},
-            {u"INITIAL", Word::Reserved}, {u"IS", Word::Reserved}, {u"KEEP", Word::Reserved},
-            {u"LEVEL", Word::Reserved}, {u"LIKE", Word::Reserved}, {u"LOCK", Word::Reserved},
-            {u"LONG", Word::Reserved}, {u"MAXEXTENTS", Word::Reserved}, {u"MODE", Word::Reserved},
-            {u"MODIFY", Word::Reserved}, {u"NOAUDIT", Word::Reserved}, {u"NOCOMPRESS", Word::Reserved},
-            {u"NOT", Word::Reserved}, {u"NOWAIT", Word::Reserved}, {u"NUMBER", Word::Reserved},
-            {u"OF", Word::Reserved}, {u"OFFLINE", Word::Reserved}, {u"ONLINE", Word::Reserved},
-            {u"OPTION", Word::Reserved}, {u"OVER", Word::Reserved}, {u"PARTITION", Word::Reserved},
-            {u"PCTFREE", Word::Reserved}, {u"PRIOR", Word::Reserved}, {u"PRIVILEGES", Word::Reserved},
-            {u"PUBLIC", Word::Reserved}, {u"RAW", Word::Reserved}, {u"RENAME", Word::Reserved},
-            {u"RESOURCE", Word::Reserved}, {u"REVOKE", Word::Reserved}, {u"ROW", Word::Reserved},
-            {u"ROWID", Word::Reserved}, {u"ROWS", Word::Reserved}, {u"SESSION", Word::Reserved},
-            {u"SHARE", Word::Reserved}, {u"SIZE", Word::Reserved}, {u"SMALLINT", Word::Reserved},
-            {u"SOME", Word::Reserved}, {u"SUCCESSFUL", Word::Reserved}, {u"SYNONYM", Word::Reserved},
-            {u"THEN", Word::Reserved}, {u"TO", Word::Reserved}, {u"TRIGGER", Word::Reserved},
-            {u"UID", Word::Reserved}, {u"UNIQUE", Word::Reserved}, {u"VALIDATE", Word::Reserved},
-            {u"VARCHAR", Word::Reserved}, {u"VARCHAR2", Word::Reserved}, {u"WHEN", Word::Reserved},
-            {u"WHENEVER", Word::Reserved}, {u"WITHIN", Word::Reserved},
-        };
-        // clang-format on
-        std::vector<std::pair<quint64, Word>> table;
-        for (const auto& [spelling, word] : spelled)
-            table.emplace_back(packedWord(spelling), word);
-        std::sort(table.begin(), table.end());
-        return table;
-    }();
-    const quint64 packed = packedWord(text);
-    if (packed == 0)
-        return Word::None;
-    const auto found = std::lower_bound(words.begin(), words.end(), std::pair(packed, Word::None));
-    return found != words.end() && found->first == packed ? found->second : Word::None;
+    // clang-format off
+    static const PackedWordTable<Word> words{
+        {u"AS", Word::As}, {u"ASC", Word::Asc}, {u"BEGIN", Word::Begin}, {u"BLOB", Word::Blob},
+        {u"CAST", Word::Cast}, {u"CONFLICT", Word::Conflict}, {u"CONNECT", Word::Connect},
+        {u"DECLARE", Word::Declare}, {u"DESC", Word::Desc}, {u"END", Word::End},
+        {u"EXCEPT", Word::Except}, {u"EXPLAIN", Word::Explain}, {u"FALSE", Word::False},
+        {u"FROM", Word::From}, {u"GROUP", Word::Group}, {u"HAVING", Word::Having},
+        {u"INSERT", Word::Insert}, {u"INTEGER", Word::Integer}, {u"INTERSECT", Word::Intersect},
+        {u"INTO", Word::Into}, {u"JOIN", Word::Join}, {u"LIMIT", Word::Limit}, {u"MINUS", Word::Minus},
+        {u"NULL", Word::Null}, {u"OFFSET", Word::Offset}, {u"ON", Word::On}, {u"OR", Word::Or},
+        {u"ORDER", Word::Order}, {u"PLAN", Word::Plan}, {u"QUERY", Word::Query}, {u"REAL", Word::Real},
+        {u"REFERENCES", Word::References}, {u"REPLACE", Word::Replace},
+        {u"RETURNING", Word::Returning}, {u"ROLE", Word::Role}, {u"ROWNUM", Word::Rownum},
+        {u"SELECT", Word::Select}, {u"SET", Word::Set}, {u"START", Word::Start},
+        {u"SYSDATE", Word::Sysdate}, {u"TABLE", Word::Table}, {u"TEXT", Word::Text},
+        {u"TRUE", Word::True}, {u"UNION", Word::Union}, {u"UPDATE", Word::Update},
+        {u"USER", Word::User}, {u"USING", Word::Using}, {u"VALUES", Word::Values},
+        {u"VIEW", Word::View}, {u"WHERE", Word::Where}, {u"WITH", Word::With},
+        // Oracle's other reserved words, and keywords that take parentheses
+        {u"ACCESS", Word::Reserved}, {u"ADD", Word::Reserved}, {u"ALL", Word::Reserved},
+        {u"ALTER", Word::Reserved}, {u"AND", Word::Reserved}, {u"ANY", Word::Reserved},
+        {u"AUDIT", Word::Reserved}, {u"BETWEEN", Word::Reserved}, {u"BY", Word::Reserved},
+        {u"CASE", Word::Reserved}, {u"CHAR", Word::Reserved}, {u"CHECK", Word::Reserved},
+        {u"CLUSTER", Word::Reserved}, {u"COLUMN", Word::Reserved}, {u"COMMENT", Word::Reserved},
+        {u"COMPRESS", Word::Reserved}, {u"CREATE", Word::Reserved}, {u"CURRENT", Word::Reserved},
+        {u"DATE", Word::Reserved}, {u"DECIMAL", Word::Reserved}, {u"DEFAULT", Word::Reserved},
+        {u"DELETE", Word::Reserved}, {u"DISTINCT", Word::Reserved}, {u"DROP", Word::Reserved},
+        {u"ELSE", Word::Reserved}, {u"EXCLUSIVE", Word::Reserved}, {u"EXISTS", Word::Reserved},
+        {u"FILE", Word::Reserved}, {u"FLOAT", Word::Reserved}, {u"FOR", Word::Reserved},
+        {u"GRANT", Word::Reserved}, {u"IDENTIFIED", Word::Reserved}, {u"IMMEDIATE", Word::Reserved},
+        {u"IN", Word::Reserved}, {u"INCREMENT", Word::Reserved}, {u"INDEX", Word::Reserved},
+        {u"INITIAL", Word::Reserved}, {u"IS", Word::Reserved}, {u"KEEP", Word::Reserved},
+        {u"LEVEL", Word::Reserved}, {u"LIKE", Word::Reserved}, {u"LOCK", Word::Reserved},
+        {u"LONG", Word::Reserved}, {u"MAXEXTENTS", Word::Reserved}, {u"MODE", Word::Reserved},
+        {u"MODIFY", Word::Reserved}, {u"NOAUDIT", Word::Reserved}, {u"NOCOMPRESS", Word::Reserved},
+        {u"NOT", Word::Reserved}, {u"NOWAIT", Word::Reserved}, {u"NUMBER", Word::Reserved},
+        {u"OF", Word::Reserved}, {u"OFFLINE", Word::Reserved}, {u"ONLINE", Word::Reserved},
+        {u"OPTION", Word::Reserved}, {u"OVER", Word::Reserved}, {u"PARTITION", Word::Reserved},
+        {u"PCTFREE", Word::Reserved}, {u"PRIOR", Word::Reserved}, {u"PRIVILEGES", Word::Reserved},
+        {u"PUBLIC", Word::Reserved}, {u"RAW", Word::Reserved}, {u"RENAME", Word::Reserved},
+        {u"RESOURCE", Word::Reserved}, {u"REVOKE", Word::Reserved}, {u"ROW", Word::Reserved},
+        {u"ROWID", Word::Reserved}, {u"ROWS", Word::Reserved}, {u"SESSION", Word::Reserved},
+        {u"SHARE", Word::Reserved}, {u"SIZE", Word::Reserved}, {u"SMALLINT", Word::Reserved},
+        {u"SOME", Word::Reserved}, {u"SUCCESSFUL", Word::Reserved}, {u"SYNONYM", Word::Reserved},
+        {u"THEN", Word::Reserved}, {u"TO", Word::Reserved}, {u"TRIGGER", Word::Reserved},
+        {u"UID", Word::Reserved}, {u"UNIQUE", Word::Reserved}, {u"VALIDATE", Word::Reserved},
+        {u"VARCHAR", Word::Reserved}, {u"VARCHAR2", Word::Reserved}, {u"WHEN", Word::Reserved},
+        {u"WHENEVER", Word::Reserved}, {u"WITHIN", Word::Reserved},
+    };
+    // clang-format on
+    return words.find(text, Word::None);
 }
 
 // Words that can stand neither as an operand nor as a function name.

@@ -36,43 +36,32 @@ bool isErpSchema(Word word) {
 }
 
 Word wordOf(QStringView text) {
-    static const std::vector<std::pair<quint64, Word>> words = [] {
-        // clang-format off
-        const std::pair<QStringView, Word> spelled[] = {
-            {u"ALL", Word::All}, {u"AND", Word::And}, {u"ANY", Word::Any}, {u"AS", Word::As},
-            {u"ASC", Word::Asc}, {u"BETWEEN", Word::Between}, {u"BY", Word::By}, {u"CASE", Word::Case},
-            {u"CONNECT", Word::Connect}, {u"CREATE", Word::Create}, {u"DELETE", Word::Delete},
-            {u"DESC", Word::Desc}, {u"DISTINCT", Word::Distinct}, {u"ELSE", Word::Else},
-            {u"END", Word::End}, {u"ESCAPE", Word::Escape}, {u"EXCEPT", Word::Except},
-            {u"EXISTS", Word::Exists}, {u"FOR", Word::For}, {u"FROM", Word::From}, {u"GROUP", Word::Group},
-            {u"HAVING", Word::Having}, {u"IN", Word::In}, {u"INDEX", Word::Index},
-            {u"INSERT", Word::Insert}, {u"INTERSECT", Word::Intersect}, {u"INTO", Word::Into},
-            {u"IS", Word::Is}, {u"JOIN", Word::Join}, {u"LIKE", Word::Like}, {u"MINUS", Word::Minus},
-            {u"NOT", Word::Not}, {u"ON", Word::On}, {u"OR", Word::Or}, {u"ORDER", Word::Order},
-            {u"PRIOR", Word::Prior}, {u"REFERENCES", Word::References}, {u"SELECT", Word::Select},
-            {u"SET", Word::Set}, {u"SOME", Word::Some}, {u"START", Word::Start}, {u"TABLE", Word::Table},
-            {u"THEN", Word::Then}, {u"UNION", Word::Union}, {u"UNIQUE", Word::Unique},
-            {u"UPDATE", Word::Update}, {u"USING", Word::Using}, {u"VALUES", Word::Values},
-            {u"VIEW", Word::View}, {u"WHEN", Word::When}, {u"WHERE", Word::Where}, {u"WITH", Word::With},
-            {u"BEGIN", Word::Begin}, {u"BITMAP", Word::Bitmap}, {u"DECLARE", Word::Declare},
-            {u"IDENTIFIED", Word::Identified}, {u"NONE", Word::NoRole}, {u"NULL", Word::Null},
-            {u"OVER", Word::Over}, {u"ROLE", Word::Role}, {u"ROWNUM", Word::Rownum},
-            {u"SYSDATE", Word::Sysdate}, {u"USER", Word::User}, {u"VELDO", Word::Veldo},
-            {u"VELDO_MAT", Word::VeldoMat}, {u"VELDO_VEN", Word::VeldoVen}, {u"VELDO_FIS", Word::VeldoFis},
-            {u"VELDO_FIN", Word::VeldoFin},
-        };
-        // clang-format on
-        std::vector<std::pair<quint64, Word>> table;
-        for (const auto& [spelling, word] : spelled)
-            table.emplace_back(packedWord(spelling), word);
-        std::sort(table.begin(), table.end());
-        return table;
-    }();
-    const quint64 packed = packedWord(text);
-    if (packed == 0)
-        return Word::None;
-    const auto found = std::lower_bound(words.begin(), words.end(), std::pair(packed, Word::None));
-    return found != words.end() && found->first == packed ? found->second : Word::None;
+    // clang-format off
+    static const PackedWordTable<Word> words{
+        {u"ALL", Word::All}, {u"AND", Word::And}, {u"ANY", Word::Any}, {u"AS", Word::As},
+        {u"ASC", Word::Asc}, {u"BETWEEN", Word::Between}, {u"BY", Word::By}, {u"CASE", Word::Case},
+        {u"CONNECT", Word::Connect}, {u"CREATE", Word::Create}, {u"DELETE", Word::Delete},
+        {u"DESC", Word::Desc}, {u"DISTINCT", Word::Distinct}, {u"ELSE", Word::Else},
+        {u"END", Word::End}, {u"ESCAPE", Word::Escape}, {u"EXCEPT", Word::Except},
+        {u"EXISTS", Word::Exists}, {u"FOR", Word::For}, {u"FROM", Word::From}, {u"GROUP", Word::Group},
+        {u"HAVING", Word::Having}, {u"IN", Word::In}, {u"INDEX", Word::Index},
+        {u"INSERT", Word::Insert}, {u"INTERSECT", Word::Intersect}, {u"INTO", Word::Into},
+        {u"IS", Word::Is}, {u"JOIN", Word::Join}, {u"LIKE", Word::Like}, {u"MINUS", Word::Minus},
+        {u"NOT", Word::Not}, {u"ON", Word::On}, {u"OR", Word::Or}, {u"ORDER", Word::Order},
+        {u"PRIOR", Word::Prior}, {u"REFERENCES", Word::References}, {u"SELECT", Word::Select},
+        {u"SET", Word::Set}, {u"SOME", Word::Some}, {u"START", Word::Start}, {u"TABLE", Word::Table},
+        {u"THEN", Word::Then}, {u"UNION", Word::Union}, {u"UNIQUE", Word::Unique},
+        {u"UPDATE", Word::Update}, {u"USING", Word::Using}, {u"VALUES", Word::Values},
+        {u"VIEW", Word::View}, {u"WHEN", Word::When}, {u"WHERE", Word::Where}, {u"WITH", Word::With},
+        {u"BEGIN", Word::Begin}, {u"BITMAP", Word::Bitmap}, {u"DECLARE", Word::Declare},
+        {u"IDENTIFIED", Word::Identified}, {u"NONE", Word::NoRole}, {u"NULL", Word::Null},
+        {u"OVER", Word::Over}, {u"ROLE", Word::Role}, {u"ROWNUM", Word::Rownum},
+        {u"SYSDATE", Word::Sysdate}, {u"USER", Word::User}, {u"VELDO", Word::Veldo},
+        {u"VELDO_MAT", Word::VeldoMat}, {u"VELDO_VEN", Word::VeldoVen}, {u"VELDO_FIS", Word::VeldoFis},
+        {u"VELDO_FIN", Word::VeldoFin},
+    };
+    // clang-format on
+    return words.find(text, Word::None);
 }
 
 QString unquotedIdentifier(QStringView quoted) {

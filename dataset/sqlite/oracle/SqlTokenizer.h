@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace erp::sqlite {
@@ -44,5 +47,26 @@ QString sqlPosition(QStringView sql, qsizetype offset);
 // for every name of every statement the engine prepares, so looking words up builds no strings.
 // Returns 0 for anything longer or with other characters.
 quint64 packedWord(QStringView text);
+
+// A fixed set of words looked up by their packed form, whatever their letter case.
+template <typename Word> class PackedWordTable {
+public:
+    PackedWordTable(std::initializer_list<std::pair<QStringView, Word>> spelled) {
+        for (const auto& [spelling, word] : spelled)
+            table_.emplace_back(packedWord(spelling), word);
+        std::sort(table_.begin(), table_.end());
+    }
+    // The word spelled `text`, or `none`.
+    Word find(QStringView text, Word none) const {
+        const quint64 packed = packedWord(text);
+        if (packed == 0)
+            return none;
+        const auto found = std::lower_bound(table_.begin(), table_.end(), std::pair(packed, none));
+        return found != table_.end() && found->first == packed ? found->second : none;
+    }
+
+private:
+    std::vector<std::pair<quint64, Word>> table_;
+};
 
 } // namespace erp::sqlite
