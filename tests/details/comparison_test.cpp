@@ -3,6 +3,7 @@
 #include "dataset/sqlite/SqliteEngine.h"
 #include "details/ComparisonStatements.h"
 #include "details/DivergenceComparison.h"
+#include "tests/details/ItemGridColumns.h"
 #include "tests/support/db/QueryPlan.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -23,25 +24,7 @@ namespace {
 
 using Values = std::map<QString, QString>; // column -> SQL literal
 
-// The grid columns a verdict can mark, by their captions.
-struct GridColumn {
-    const char* caption;
-    const char* order;
-    const char* invoice;
-};
-const GridColumn kColumns[] = {
-    {"Código", "view_ItensOCCODIGO_MATERIAL", "view_ItensEntradaCODIGO_MATERIAL"},
-    {"Material", "view_ItensOCDESCRICAO_MATERIAL", "view_ItensEntradaNOME_MATERIAL"},
-    {"Qtde", "view_ItensOCQUANTIDADE", "view_ItensEntradaQUANTIDADE_CONVERSAO"},
-    {"Und", "view_ItensOCCODIGO_UNIDADE_MEDIDA", "view_ItensEntradaCODIGO_UNIDADE_MEDIDA"},
-    {"Unitário", "view_ItensOCVALOR_UNITARIO", "view_ItensEntradaVALOR_UNITARIO_ITEM"},
-    {"Acrésc.", "view_ItensOCACRESCIMOS", "view_ItensEntradaVALOR_ACRESCIMO"},
-    {"Desconto", "view_ItensOCDESCONTOS", "view_ItensEntradaVALOR_DESCONTO"},
-    {"ST", "view_ItensOCVALOR_ICMS_ST", "view_ItensEntradaVALOR_ICMS_ST"},
-    {"Frete", "view_ItensOCFRETE", "view_ItensEntradaFRETE"},
-    {"IPI", "view_ItensOCVALOR_IPI", "view_ItensEntradaVALOR_IPI"},
-    {"Total", "view_ItensOCVALOR_TOTAL", "view_ItensEntradaVALOR_TOTAL"},
-};
+const auto& kColumns = test::kItemGridColumns;
 
 // An empty ERP database with the few rows the comparison reads. Items agree by default (10
 // units at 10,00, nothing else); each test changes what it is about.

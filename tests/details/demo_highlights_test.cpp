@@ -1,6 +1,7 @@
 #include "console/ConsoleStatements.h"
 #include "dataset/Query.h"
 #include "details/DivergenceComparison.h"
+#include "tests/details/ItemGridColumns.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QSet>
@@ -16,22 +17,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-struct GridColumn {
-    const char* caption;
-    const char* order;
-    const char* invoice;
-};
-const GridColumn kColumns[] = {
-    {"Qtde", "view_ItensOCQUANTIDADE", "view_ItensEntradaQUANTIDADE_CONVERSAO"},
-    {"Und", "view_ItensOCCODIGO_UNIDADE_MEDIDA", "view_ItensEntradaCODIGO_UNIDADE_MEDIDA"},
-    {"Unitário", "view_ItensOCVALOR_UNITARIO", "view_ItensEntradaVALOR_UNITARIO_ITEM"},
-    {"Acrésc.", "view_ItensOCACRESCIMOS", "view_ItensEntradaVALOR_ACRESCIMO"},
-    {"Desconto", "view_ItensOCDESCONTOS", "view_ItensEntradaVALOR_DESCONTO"},
-    {"ST", "view_ItensOCVALOR_ICMS_ST", "view_ItensEntradaVALOR_ICMS_ST"},
-    {"Frete", "view_ItensOCFRETE", "view_ItensEntradaFRETE"},
-    {"IPI", "view_ItensOCVALOR_IPI", "view_ItensEntradaVALOR_IPI"},
-    {"Total", "view_ItensOCVALOR_TOTAL", "view_ItensEntradaVALOR_TOTAL"},
-};
+const auto& kColumns = test::kItemGridColumns;
 
 QList<double> column(dataset::Connection& connection, const QString& sql, double invoice) {
     dataset::Query query(connection);
