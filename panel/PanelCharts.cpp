@@ -189,6 +189,7 @@ void PanelCharts::showMonths(const PanelFigures& figures) {
     auto* axisX = new QBarCategoryAxis;
     axisX->append(months);
     styleAxis(axisX);
+    axisX->setLabelsAngle(-90); // a year of months side by side never fits written across
     axisX->setGridLineVisible(false);
     chart->addAxis(axisX, Qt::AlignBottom);
     QValueAxis* axisY = countAxis(largest);
