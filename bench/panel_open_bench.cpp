@@ -49,7 +49,7 @@ void BM_PanelStatementsBareStep(benchmark::State& state) {
     auto* engine = dynamic_cast<sqlite::SqliteEngine*>(&g_connection->engine());
     sqlite3* db = engine->handle();
     std::vector<QByteArray> statements;
-    for (const QStringList* lines : {&panel::fornecedoresSql(), &panel::resolucoesSql(),
+    for (const QStringList* lines : {&panel::fornecedoresSql(), &panel::itensSql(), &panel::resolucoesSql(),
                                      &panel::tiposResolucaoSql(), &panel::mesesSql()})
         statements.push_back(sqlite::rewriteOracleSql(lines->join('\n')).sql.toUtf8());
     int rows = 0;

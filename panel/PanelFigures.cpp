@@ -42,9 +42,6 @@ std::vector<SupplierFigures> readSuppliers(dataset::Connection& connection, doub
         row.code = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).value();
         row.name = query.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
         row.occurrences = intValue(query, QStringLiteral("OCORRENCIAS"));
-        row.items = intValue(query, QStringLiteral("ITENS"));
-        row.itemsNO = intValue(query, QStringLiteral("ITENS_NO"));
-        row.itemsNF = intValue(query, QStringLiteral("ITENS_NF"));
         row.difference = query.fieldByName(QStringLiteral("DIFERENCA_VALOR")).value();
         suppliers.push_back(std::move(row));
     }
@@ -54,6 +51,29 @@ std::vector<SupplierFigures> readSuppliers(dataset::Connection& connection, doub
 // Suppliers are matched across statements by the text of their code; no supplier is "".
 QString supplierKey(const QVariant& code) {
     return code.isNull() ? QString() : dataset::valueToText(code);
+}
+
+void addItems(dataset::Connection& connection, double company, const Period& period,
+              std::vector<SupplierFigures>& suppliers) {
+    dataset::Query query(connection);
+    query.setSqlLines(itensSql());
+    bindPeriod(query, company, period);
+    query.open();
+    std::map<QString, int> rows; // by supplierKey
+    const int supplier = query.fieldByName(QStringLiteral("CODIGO_FORNECEDOR")).index();
+    for (int row = 0; row < query.recordCount(); ++row)
+        rows[supplierKey(query.valueAt(row, supplier))] = row;
+    const int items = query.fieldByName(QStringLiteral("ITENS")).index();
+    const int itemsNO = query.fieldByName(QStringLiteral("ITENS_NO")).index();
+    const int itemsNF = query.fieldByName(QStringLiteral("ITENS_NF")).index();
+    for (SupplierFigures& figures : suppliers) {
+        const auto found = rows.find(supplierKey(figures.code));
+        if (found == rows.end())
+            continue; // occurrences without items
+        figures.items = query.valueAt(found->second, items).toInt();
+        figures.itemsNO = query.valueAt(found->second, itemsNO).toInt();
+        figures.itemsNF = query.valueAt(found->second, itemsNF).toInt();
+    }
 }
 
 void addAverageDays(dataset::Connection& connection, double company, const Period& period,
@@ -162,6 +182,7 @@ PeriodCheck checkPeriod(const QString& fromText, const QString& toText) {
 PanelFigures readFigures(dataset::Connection& connection, double company, const Period& period) {
     PanelFigures figures;
     figures.suppliers = readSuppliers(connection, company, period);
+    addItems(connection, company, period, figures.suppliers);
     addAverageDays(connection, company, period, figures.suppliers);
     addMostUsedTypes(connection, company, period, figures.suppliers);
     figures.months = readMonths(connection, company, period);

@@ -30,15 +30,6 @@ inline const QStringList& fornecedoresSql() {
             QStringLiteral("SELECT ne.codigo_fornecedor CODIGO_FORNECEDOR,"),
             QStringLiteral("       f.razao_social RAZAO_SOCIAL,"),
             QStringLiteral("       count(*) OCORRENCIAS,"),
-            QStringLiteral("       sum((SELECT count(*) FROM VELDO_MAT.nota_entrada_ocorr_item i"),
-            QStringLiteral(
-                "             WHERE i.id_nota_entrada_ocorrencia = no.id_nota_entrada_ocorrencia)) ITENS,"),
-            QStringLiteral("       sum((SELECT count(*) FROM VELDO_MAT.nota_entrada_ocorr_item i"),
-            QStringLiteral("             WHERE i.id_nota_entrada_ocorrencia = no.id_nota_entrada_ocorrencia"),
-            QStringLiteral("               AND i.tipo_divergencia = 'NO')) ITENS_NO,"),
-            QStringLiteral("       sum((SELECT count(*) FROM VELDO_MAT.nota_entrada_ocorr_item i"),
-            QStringLiteral("             WHERE i.id_nota_entrada_ocorrencia = no.id_nota_entrada_ocorrencia"),
-            QStringLiteral("               AND i.tipo_divergencia = 'NF')) ITENS_NF,"),
             QStringLiteral("       sum(ne.valor_total - oc.valor_total) DIFERENCA_VALOR"),
         };
         QStringList from = occurrencesOfPeriodLines();
@@ -55,6 +46,26 @@ inline const QStringList& fornecedoresSql() {
         all << from;
         all << QStringLiteral(" GROUP BY ne.codigo_fornecedor, f.razao_social")
             << QStringLiteral(" ORDER BY OCORRENCIAS DESC, ne.codigo_fornecedor");
+        return all;
+    }();
+    return lines;
+}
+
+// The divergence items of each supplier's occurrences, in all and per kind. Counted apart
+// from the occurrences, which a join with their items would repeat.
+inline const QStringList& itensSql() {
+    static const QStringList lines = [] {
+        QStringList all{
+            QStringLiteral("SELECT ne.codigo_fornecedor CODIGO_FORNECEDOR,"),
+            QStringLiteral("       count(*) ITENS,"),
+            QStringLiteral("       count(case when i.tipo_divergencia = 'NO' then 1 end) ITENS_NO,"),
+            QStringLiteral("       count(case when i.tipo_divergencia = 'NF' then 1 end) ITENS_NF"),
+        };
+        QStringList from = occurrencesOfPeriodLines();
+        from.insert(2, QStringLiteral("  JOIN VELDO_MAT.nota_entrada_ocorr_item i"));
+        from.insert(3, QStringLiteral("    ON i.id_nota_entrada_ocorrencia = no.id_nota_entrada_ocorrencia"));
+        all << from;
+        all << QStringLiteral(" GROUP BY ne.codigo_fornecedor");
         return all;
     }();
     return lines;

@@ -177,7 +177,7 @@ TEST_F(PanelTest, TheStatementsReachTheTablesThroughIndexes) {
         {"data_inicial", QDateTime(QDate(2020, 1, 1), QTime())},
         {"data_final", QDateTime(QDate(2020, 4, 1), QTime())}};
     for (const QStringList* statement :
-         {&fornecedoresSql(), &resolucoesSql(), &tiposResolucaoSql(), &mesesSql()})
+         {&fornecedoresSql(), &itensSql(), &resolucoesSql(), &tiposResolucaoSql(), &mesesSql()})
         EXPECT_EQ(test::fullScans(connection, *statement, params), QStringList())
             << statement->join('\n').toStdString();
 }

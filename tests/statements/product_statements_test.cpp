@@ -137,6 +137,7 @@ Statements reportStatements() {
 Statements panelStatements() {
     using namespace panel;
     return {{"panel: fornecedoresSql", text(fornecedoresSql())},
+            {"panel: itensSql", text(itensSql())},
             {"panel: resolucoesSql", text(resolucoesSql())},
             {"panel: tiposResolucaoSql", text(tiposResolucaoSql())},
             {"panel: mesesSql", text(mesesSql())}};
