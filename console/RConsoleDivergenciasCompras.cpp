@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ TF_RConsoleDivergenciasCompras* F_RConsoleDivergenciasCompras = nullptr;
 namespace {
 
 TF_RConsoleDivergenciasCompras::DetailsOpener g_detailsOpener;
+TF_RConsoleDivergenciasCompras::PanelOpener g_panelOpener;
 std::function<QDateTime()> g_localClock = [] { return QDateTime::currentDateTime(); };
 
 const QString kKeyField = QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA");
@@ -69,6 +71,8 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& capti
 } // namespace
 
 void TF_RConsoleDivergenciasCompras::setDetailsOpener(DetailsOpener opener) { g_detailsOpener = std::move(opener); }
+
+void TF_RConsoleDivergenciasCompras::setPanelOpener(PanelOpener opener) { g_panelOpener = std::move(opener); }
 
 void TF_RConsoleDivergenciasCompras::setLocalClock(std::function<QDateTime()> clock) {
     g_localClock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
@@ -133,6 +137,8 @@ QWidget* TF_RConsoleDivergenciasCompras::buildToolBar() {
     btnDetalhe = toolButton(bar, QStringLiteral("btnDetalhe"), QStringLiteral("&Detalhes"), QStringLiteral("Exibe detalhes"));
     btnLocaliza =
         toolButton(bar, QStringLiteral("btnLocaliza"), QStringLiteral("&Localiza"), QStringLiteral("Atualiza os dados"));
+    btnPainel = toolButton(bar, QStringLiteral("btnPainel"), QStringLiteral("&Painel"),
+                           QStringLiteral("Divergências por fornecedor"));
     bar->addSeparator();
     btnSair = toolButton(bar, QStringLiteral("btnSair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     btnSair->setToolTip(btnSair->property("hint").toString()); // the only hint the bar shows
@@ -144,6 +150,7 @@ QWidget* TF_RConsoleDivergenciasCompras::buildToolBar() {
 
     connect(btnDetalhe, &QToolButton::clicked, this, ui::guarded([this] { btnDetalheClick(); }));
     connect(btnLocaliza, &QToolButton::clicked, this, ui::guarded([this] { btnLocalizaClick(); }));
+    connect(btnPainel, &QToolButton::clicked, this, ui::guarded([this] { btnPainelClick(); }));
     connect(btnSair, &QToolButton::clicked, this, ui::guarded([this] { btnSairClick(); }));
     return strip;
 }
@@ -247,9 +254,40 @@ void TF_RConsoleDivergenciasCompras::reloadList() {
     grd_Ocorrencias->setLocked(false);
 }
 
-void TF_RConsoleDivergenciasCompras::btnLocalizaClick() { reloadList(); }
+void TF_RConsoleDivergenciasCompras::btnLocalizaClick() {
+    clearSupplierFilter();
+    reloadList();
+}
 
-void TF_RConsoleDivergenciasCompras::rgSituacaoPropertiesChange() { reloadList(); }
+void TF_RConsoleDivergenciasCompras::rgSituacaoPropertiesChange() {
+    clearSupplierFilter();
+    reloadList();
+}
+
+void TF_RConsoleDivergenciasCompras::btnPainelClick() {
+    if (g_panelOpener)
+        g_panelOpener(*this);
+}
+
+// The supplier narrows the list through the dataset's filter, so the list statement stays the
+// one the plan tests check, and the refresh after the details keeps the supplier's list.
+void TF_RConsoleDivergenciasCompras::MostraPendentesFornecedor(double company, double supplier) {
+    ComboEmpresa->setKeyValue(company);
+    if (!Q_Empresa.locate(QStringLiteral("CODIGO_EMPRESA"), company))
+        return;
+    MainTable.setFilter(QStringLiteral("CODIGO_FORNECEDOR = %1").arg(supplier, 0, 'f', 0));
+    MainTable.setFiltered(true);
+    if (rgSituacao->itemIndex() != 0) {
+        const QSignalBlocker quiet(rgSituacao); // one reload, keeping the filter
+        rgSituacao->setItemIndex(0);
+    }
+    reloadList();
+}
+
+void TF_RConsoleDivergenciasCompras::clearSupplierFilter() {
+    MainTable.setFiltered(false);
+    MainTable.setFilter(QString());
+}
 
 void TF_RConsoleDivergenciasCompras::MainTableAfterOpen() {
     DefineCamposChave(MainTable, {kKeyField});

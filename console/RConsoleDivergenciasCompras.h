@@ -35,6 +35,14 @@ public:
     using DetailsOpener = std::function<bool(TF_RConsoleDivergenciasCompras&)>;
     static void setDetailsOpener(DetailsOpener opener);
 
+    // How "&Painel" opens the supplier panel for this console; nothing happens without one.
+    using PanelOpener = std::function<void(TF_RConsoleDivergenciasCompras&)>;
+    static void setPanelOpener(PanelOpener opener);
+
+    // Lists the pending occurrences of `company` whose invoice comes from `supplier`: the list
+    // is narrowed until the user asks for another situation or presses "Localiza".
+    void MostraPendentesFornecedor(double company, double supplier);
+
     // The computer's clock, replaceable so the check can be tried with any difference.
     static void setLocalClock(std::function<QDateTime()> clock);
 
@@ -48,6 +56,7 @@ public:
     ui::GridView* grd_Ocorrencias = nullptr;
     QToolButton* btnDetalhe = nullptr;
     QToolButton* btnLocaliza = nullptr;
+    QToolButton* btnPainel = nullptr;
     QToolButton* btnSair = nullptr;
 
     // Event handlers (bound in buildForm).
@@ -55,6 +64,7 @@ public:
     void btnDetalheClick();
     void view_OcorrenciasDblClick();
     void btnLocalizaClick();
+    void btnPainelClick();
     void rgSituacaoPropertiesChange();
     void btnSairClick();
     void MainTableAfterOpen();
@@ -69,6 +79,7 @@ private:
     QWidget* buildFilters();
     void buildGrid();
     void reloadList();
+    void clearSupplierFilter();
 };
 
 // The console opened last; null when none is open.

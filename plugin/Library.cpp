@@ -3,6 +3,7 @@
 #include "connection/GlobalLibrary.h"
 #include "dataset/Errors.h"
 #include "details/form/DetailsOpener.h"
+#include "panel/PanelOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "plugin/DisplayProbe.h"
 #include "search/SearchDialogs.h"
@@ -53,6 +54,7 @@ void Library::ensureStarted() {
     search::createSearchDialogs();
     // The console opens its details through this seam, so that it need not know the details form.
     details::installDetailsOpener();
+    panel::installPanelOpener();
     // The library's pt-BR formats (dates "dd/MM/yyyy") are set on its own forms and formatters,
     // never as the process's default locale: that one is the host's.
     g_state = State::Started;

@@ -11,6 +11,8 @@ build="${BUILD_DIR:-$root/build}"
 packages=(
   build-essential cmake ninja-build ccache
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libsodium-dev pkgconf
+  # Qt Charts' CMake package needs Qt OpenGL's, which its Debian package does not pull in
+  qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libbenchmark-dev
   libxlsxwriter-dev unzip
   fonts-liberation fonts-wine poppler-utils xvfb xauth

@@ -215,7 +215,10 @@ void generateOccurrence(Statements& s, Counters& count, Random& random, int n, i
     const char* invoiceSituation = situation == 'R' ? (random.chance(70) ? "L" : "F") : "O";
     const char situationText[2] = {situation, '\0'};
 
-    const int supplier = kFirstSupplier + random.below(kSupplierPool);
+    // A few suppliers cause most divergences, as in any purchasing department: the pick is
+    // squared, so the first supplier of the pool is drawn about 7% of the time, the last 0.25%.
+    const int pick = random.below(kSupplierPool);
+    const int supplier = kFirstSupplier + pick * pick / kSupplierPool;
     const int base = civil::daysFromCivil(2025, 1, 2);
     const int issued = base + random.below(700);
     const int entered = issued + 1 + random.below(3);
@@ -303,7 +306,9 @@ void generateOccurrence(Statements& s, Counters& count, Random& random, int n, i
         s.conference.row({++count.conference, n, 2026, n, "F", "ROBERTO.SILVA", enteredText});
 
     // Divergences and their occurrence items: the item divergence, sometimes a reception one.
-    const std::string closedText = civil::dateTimeText(entered + 1, 16 * 3600);
+    // Resolutions take from one to ten days, derived from n so the random sequence (and with it
+    // every other value of the database) stays what it was.
+    const std::string closedText = civil::dateTimeText(entered + 1 + (n / 2) % 10, 16 * 3600);
     const bool closed = situation != 'P';
     s.occurrence.row({n, n, 2026, n, situationText, "RECEBIMENTO", enteredText, closed ? Value(buyer) : Value(nullptr),
                       closed ? Value(closedText) : Value(nullptr)});

@@ -14,6 +14,7 @@
 #include "details/items/OccurrenceItemStatements.h"
 #include "details/report/ReportStatements.h"
 #include "details/workflow/WorkflowStatements.h"
+#include "panel/PanelStatements.h"
 #include "search/SearchSql.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -132,11 +133,21 @@ Statements reportStatements() {
     return {{"details: gravaPdfRelatorioSql", text(details::gravaPdfRelatorioSql())}};
 }
 
+// The supplier panel.
+Statements panelStatements() {
+    using namespace panel;
+    return {{"panel: fornecedoresSql", text(fornecedoresSql())},
+            {"panel: itensSql", text(itensSql())},
+            {"panel: resolucoesSql", text(resolucoesSql())},
+            {"panel: tiposResolucaoSql", text(tiposResolucaoSql())},
+            {"panel: mesesSql", text(mesesSql())}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
 const std::vector<Statements (*)()> kSources{
     consoleStatements, sharedQueries,       connectionPreparation,    storedUnitCalls,
     searchStatements,  detailsStatements,   occurrenceItemStatements, workflowStatements,
-    reportStatements,  conferenceStatements};
+    reportStatements,  conferenceStatements,  panelStatements};
 
 } // namespace
 
