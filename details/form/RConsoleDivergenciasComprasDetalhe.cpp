@@ -3,6 +3,7 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
+#include "details/comparison/ItemGridColumns.h"
 #include "details/form/ButtonGlyphs.h"
 #include "details/form/DetailsStatements.h"
 #include "ui/Colors.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr quint32 kOddRowColor = 16053492;        // #F4F4F4
 constexpr quint32 kGradientActiveCaption = 15389113; // #B9D1EA, the title bars' colour
-const QString kNumber3 = QStringLiteral(",0.000;-,0.000");
-const QString kNumber2 = QStringLiteral(",0.00;-,0.00");
 
 QFont boldSansSerif() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -421,42 +420,15 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoiceHeader() {
     return Panel1;
 }
 
-// Both item grids show the same columns, left to right, under their own names.
+// Both item grids show the columns of one table, left to right, under their own names.
 void TF_RConsoleDivergenciasComprasDetalhe::buildItemGrids() {
-    using ui::GridColumn;
     grd_ItensOC = itemGrid(QStringLiteral("grd_ItensOC"), this);
-    grd_ItensOC->setColumns({
-        GridColumn("view_ItensOCCODIGO_MATERIAL", "Código", "CODIGO_MATERIAL", 0, 55),
-        GridColumn("view_ItensOCDESCRICAO_MATERIAL", "Material", "DESCRICAO_MATERIAL", 0, 200),
-        GridColumn("view_ItensOCQUANTIDADE", "Qtde", "QUANTIDADE", 0, 75).right().format(kNumber3),
-        GridColumn("view_ItensOCCODIGO_UNIDADE_MEDIDA", "Und", "CODIGO_UNIDADE_MEDIDA", 0, 35),
-        GridColumn("view_ItensOCVALOR_UNITARIO", "Unitário", "VALOR_UNITARIO", 0, 70).right().format(kNumber2),
-        GridColumn("view_ItensOCACRESCIMOS", "Acrésc.", "ACRESCIMOS", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCDESCONTOS", "Desconto", "DESCONTOS", 0, 60).right().format(kNumber2),
-        GridColumn("view_ItensOCVALOR_ICMS_ST", "ST", "VALOR_ICMS_ST", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCFRETE", "Frete", "FRETE", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCVALOR_IPI", "IPI", "VALOR_IPI", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCVALOR_TOTAL", "Total", "VALOR_TOTAL", 0, 80).right().format(kNumber2),
-        GridColumn("view_ItensOCANO_ORDEM_COMPRA", "", "ANO_ORDEM_COMPRA").hidden(),
-        GridColumn("view_ItensOCNUMERO_ORDEM_COMPRA", "", "NUMERO_ORDEM_COMPRA").hidden(),
-    });
+    grd_ItensOC->setColumns(itemGridColumns(ItemSide::Order));
     grd_ItensOC->setDataSource(DS_ItensOC);
     grd_ItensOC->setCustomDrawCell([this](ui::CellDrawInfo& cell) { view_ItensOCCustomDrawCell(cell); });
 
     grd_ItensEntrada = itemGrid(QStringLiteral("grd_ItensEntrada"), this);
-    grd_ItensEntrada->setColumns({
-        GridColumn("view_ItensEntradaCODIGO_MATERIAL", "Código", "CODIGO_MATERIAL", 0, 55),
-        GridColumn("view_ItensEntradaNOME_MATERIAL", "Material", "NOME_MATERIAL", 0, 200),
-        GridColumn("view_ItensEntradaQUANTIDADE_CONVERSAO", "Qtde", "QUANTIDADE", 0, 75).right().format(kNumber3),
-        GridColumn("view_ItensEntradaCODIGO_UNIDADE_MEDIDA", "Und", "CODIGO_UNIDADE_MEDIDA", 0, 35),
-        GridColumn("view_ItensEntradaVALOR_UNITARIO_ITEM", "Unitário", "VALOR_UNITARIO", 0, 70).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_ACRESCIMO", "Acrésc.", "ACRESCIMOS", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_DESCONTO", "Desconto", "DESCONTOS", 0, 60).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_ICMS_ST", "ST", "VALOR_ICMS_ST", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaFRETE", "Frete", "FRETE", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_IPI", "IPI", "VALOR_IPI", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_TOTAL", "Total", "VALOR_TOTAL", 0, 80).right().format(kNumber2),
-    });
+    grd_ItensEntrada->setColumns(itemGridColumns(ItemSide::Invoice));
     grd_ItensEntrada->setDataSource(DS_ItensEntrada);
     grd_ItensEntrada->setCustomDrawCell([this](ui::CellDrawInfo& cell) { view_ItensEntradaCustomDrawCell(cell); });
 }

@@ -3,7 +3,7 @@
 #include "dataset/sqlite/SqliteEngine.h"
 #include "details/comparison/ComparisonStatements.h"
 #include "details/comparison/DivergenceComparison.h"
-#include "tests/details/ItemGridColumns.h"
+#include "details/comparison/ItemGridColumns.h"
 #include "tests/support/db/QueryPlan.h"
 #include "tests/support/db/TestDatabase.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 using Values = std::map<QString, QString>; // column -> SQL literal
 
-const auto& kColumns = test::kItemGridColumns;
+const auto& kColumns = details::kItemGridColumns;
 
 // An empty ERP database with the few rows the comparison reads. Items agree by default (10
 // units at 10,00, nothing else); each test changes what it is about.
