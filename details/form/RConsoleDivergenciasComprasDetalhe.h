@@ -240,6 +240,8 @@ private:
     void configureOccurrenceItems();
     void buildOccurrenceItemsTab();
     void setJustificativaEditable(bool editable);
+    // Gives the current item the type of that code, or says there is none.
+    void escolheTipo(double codigo);
     void tipoNaoLocalizado();
     // Whether some item of memItensOcorencias matches.
     bool anyItem(const std::function<bool(int record)>& matches) const;

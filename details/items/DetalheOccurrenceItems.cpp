@@ -4,12 +4,12 @@
 // resolve asks before it writes anything.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "connection/SharedQueries.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
 #include "dataset/Value.h"
 #include "details/items/OccurrenceItemRules.h"
 #include "details/items/OccurrenceItemStatements.h"
+#include "details/items/OccurrenceTypeChoice.h"
 #include "search/SearchDialogs.h"
 #include "ui/Colors.h"
 #include "ui/EventGuard.h"
@@ -45,9 +45,6 @@ const QString kColunaJustificativa = QStringLiteral("view_ItensOcorrenciasJUSTIF
 const QString kOcorrenciaNaoLocalizada = QStringLiteral("Ocorrência não localizada!");
 const QString kJustificativaObrigatoria =
     QStringLiteral("A Ocorrência informada exige o preenchimento do campo \"Justificativa\".");
-
-const QString kTabelaTipos = QStringLiteral("veldo_mat.ocorrencias_compras");
-const QString kChaveTipos = QStringLiteral("id_ocorrencias_compras");
 
 constexpr quint32 kUserFilledHeaderBgr = 9037822; // #FEE789
 constexpr quint32 kOddRowBgr = 16053492;          // #F4F4F4
@@ -396,22 +393,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::
                                                             search::pgWordSearch, QString());
     if (dataset::isNull(codigo))
         return;
-    if (!memItensOcorencias.isEditing())
-        memItensOcorencias.edit();
-    memItensOcorencias.fieldByName(kCodigo).setValue(itemNumberOf(codigo));
-    dataset::Connection& connection = console_.MainTable.connection();
-    auto lookup = [&](const char* column) {
-        return connection::GetValorCampo(connection, kTabelaTipos, QLatin1String(column), kChaveTipos,
-                                         QString(), codigo);
-    };
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia).setValue(lookup("descricao"));
-    memItensOcorencias.fieldByName(kNecessitaJustificativa)
-        .setValue(double(typeFlagOf(lookup("necessita_justificativa"))));
-    memItensOcorencias.fieldByName(kNecessitaAprovacao)
-        .setValue(double(typeFlagOf(lookup("necessita_aprovacao"))));
-    memItensOcorencias.fieldByName(kOperacao).setValue(lookup("operacao"));
-    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) !=
-                             0);
+    escolheTipo(itemNumberOf(codigo));
 }
 
 // The grid has already written the typed code into the row, without posting it.
@@ -427,23 +409,18 @@ void TF_RConsoleDivergenciasComprasDetalhe::
         setJustificativaEditable(false);
         return;
     }
-    dataset::Query tipo(console_.MainTable.connection());
-    tipo.setSqlLines(tipoOcorrenciaPorCodigoSql(memItensOcorencias.fieldByName(kTipoDivergencia).asString()));
-    tipo.paramByName(QStringLiteral("id_ocorrencias_compras")).setAsFloat(itemNumberOf(codigo));
-    tipo.open();
-    if (tipo.isEmpty()) {
-        // No such code, an inactive type or one of the other divergence kind.
+    escolheTipo(itemNumberOf(codigo));
+}
+
+// No such code, an inactive type or one of the other divergence kind (deactivated since the
+// search listed it, too) leaves the row without a type.
+void TF_RConsoleDivergenciasComprasDetalhe::escolheTipo(double codigo) {
+    if (!chooseOccurrenceType(console_.MainTable.connection(), memItensOcorencias, codigo)) {
         tipoNaoLocalizado();
         return;
     }
-    const int necessitaJustificativa = typeFlagOf(tipo.fieldByName(kNecessitaJustificativa).value());
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia)
-        .setValue(tipo.fieldByName(QStringLiteral("DESCRICAO")).value());
-    memItensOcorencias.fieldByName(kNecessitaJustificativa).setValue(double(necessitaJustificativa));
-    memItensOcorencias.fieldByName(kNecessitaAprovacao)
-        .setValue(double(typeFlagOf(tipo.fieldByName(kNecessitaAprovacao).value())));
-    memItensOcorencias.fieldByName(kOperacao).setValue(tipo.fieldByName(kOperacao).value());
-    setJustificativaEditable(necessitaJustificativa != 0);
+    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) !=
+                             0);
 }
 
 // The typed code names no type the item can take: the row keeps no type and says so.
