@@ -1,10 +1,11 @@
 #include "plugin/Library.h"
 
 #include "connection/GlobalLibrary.h"
+#include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
 #include "details/form/DetailsOpener.h"
-#include "panel/PanelOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
+#include "panel/PanelOpener.h"
 #include "plugin/DisplayProbe.h"
 #include "search/SearchDialogs.h"
 #include "ui/FormBase.h"
@@ -53,7 +54,7 @@ void Library::ensureStarted() {
     // each dialog builds its window on first use; the dialogs themselves exist from now on.
     search::createSearchDialogs();
     // The console opens its details through this seam, so that it need not know the details form.
-    details::installDetailsOpener();
+    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
     panel::installPanelOpener();
     // The library's pt-BR formats (dates "dd/MM/yyyy") are set on its own forms and formatters,
     // never as the process's default locale: that one is the host's.
