@@ -8,7 +8,7 @@
 #include "dataset/Connection.h"
 #include "dataset/Query.h"
 #include "dataset/sqlite/SqliteEngine.h"
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "ui/GridView.h"

@@ -7,7 +7,7 @@
 #include "connection/SharedQueries.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "ui/MessageService.h"

@@ -2,7 +2,7 @@
 
 #include "connection/GlobalLibrary.h"
 #include "dataset/Errors.h"
-#include "details/DetailsOpener.h"
+#include "details/form/DetailsOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "plugin/DisplayProbe.h"
 #include "search/SearchDialogs.h"

@@ -3,8 +3,8 @@
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "dataset/sqlite/SqliteEngine.h"
-#include "details/CellToolTips.h"
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/CellToolTips.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "tests/support/db/TestDatabase.h"
 #include "ui/MessageService.h"
 

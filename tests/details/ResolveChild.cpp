@@ -6,7 +6,7 @@
 #include "connection/SharedQueries.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DemoData.h"
 #include "tests/support/db/TestDatabase.h"

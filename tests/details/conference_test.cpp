@@ -1,6 +1,6 @@
 #include "DetailsFixture.h"
 
-#include "details/ConferenceStatements.h"
+#include "details/conference/ConferenceStatements.h"
 #include "tests/support/db/QueryPlan.h"
 #include "ui/DBLabel.h"
 #include "ui/DBLookupComboBox.h"

@@ -1,6 +1,6 @@
 #include "console/ConsoleStatements.h"
 #include "dataset/Query.h"
-#include "details/DivergenceComparison.h"
+#include "details/comparison/DivergenceComparison.h"
 #include "tests/details/ItemGridColumns.h"
 #include "tests/support/db/TestDatabase.h"
 

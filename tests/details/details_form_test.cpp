@@ -1,7 +1,7 @@
 #include "DetailsFixture.h"
 
-#include "details/DetailsOpener.h"
-#include "details/DetailsStatements.h"
+#include "details/form/DetailsOpener.h"
+#include "details/form/DetailsStatements.h"
 #include "tests/support/db/QueryPlan.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"

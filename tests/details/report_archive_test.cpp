@@ -1,5 +1,5 @@
 #include "dataset/Errors.h"
-#include "details/ReportStatements.h"
+#include "details/report/ReportStatements.h"
 #include "tests/details/ReportFixture.h"
 #include "tests/support/db/QueryPlan.h"
 

@@ -1,6 +1,6 @@
 #include "dataset/Transaction.h"
-#include "details/ItemActions.h"
-#include "details/WorkflowStatements.h"
+#include "details/workflow/ItemActions.h"
+#include "details/workflow/WorkflowStatements.h"
 #include "erpdb/data/DemoData.h"
 #include "tests/details/WorkflowFixture.h"
 #include "tests/support/db/QueryPlan.h"

@@ -1,10 +1,10 @@
 // The details form's widgets, built top to bottom: tool strip, situation strip, the order and
 // invoice panels with their header blocks and item grids, then the lower tabs.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/ButtonGlyphs.h"
-#include "details/DetailsStatements.h"
+#include "details/form/ButtonGlyphs.h"
+#include "details/form/DetailsStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/EventGuard.h"

@@ -1,7 +1,7 @@
 // Lighter shades of a colour for the tinted grid columns, in the hue / luminance / saturation
 // model of the Windows colour dialog: each component on a 0..240 scale.
 
-#include "details/DivergenceComparison.h"
+#include "details/comparison/DivergenceComparison.h"
 
 #include <algorithm>
 #include <cmath>

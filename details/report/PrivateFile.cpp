@@ -1,4 +1,4 @@
-#include "details/PrivateFile.h"
+#include "details/report/PrivateFile.h"
 
 #include "ui/PendingFile.h"
 

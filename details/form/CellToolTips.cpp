@@ -1,4 +1,4 @@
-#include "details/CellToolTips.h"
+#include "details/form/CellToolTips.h"
 
 #include "ui/GridModel.h"
 #include "ui/GridView.h"

@@ -1,10 +1,10 @@
 // Divergent values in light red: the item cells, the items without counterpart and the header
 // totals and payment terms. The comparison was read at the load: painting asks it, never the
 // database. Every highlighted value says why in its tool tip.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/CellToolTips.h"
+#include "details/form/CellToolTips.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"

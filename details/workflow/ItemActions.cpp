@@ -1,4 +1,4 @@
-#include "details/ItemActions.h"
+#include "details/workflow/ItemActions.h"
 
 #include "connection/StoredUnitCalls.h"
 

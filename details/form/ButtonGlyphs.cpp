@@ -1,4 +1,4 @@
-#include "details/ButtonGlyphs.h"
+#include "details/form/ButtonGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
 // Loading the details of the console's current occurrence: the item grids, the comparison
 // behind their colours, the occurrence items, the situation colour and the resolve button's
 // mode; the history on every change of the lower tab.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/GridGuards.h"
+#include "details/form/GridGuards.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"

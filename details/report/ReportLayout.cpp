@@ -1,5 +1,5 @@
 // The layout of the divergence report, element by element, top to bottom.
-#include "details/ReportLayout.h"
+#include "details/report/ReportLayout.h"
 
 namespace erp::details {
 

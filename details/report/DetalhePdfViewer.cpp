@@ -1,6 +1,6 @@
 // Opening the archived report of the focused occurrence item: its stored bytes go to a file
 // only the user may read, which the desktop's PDF viewer then opens.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "dataset/Value.h"
 #include "ui/EventGuard.h"

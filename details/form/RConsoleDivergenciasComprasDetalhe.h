@@ -4,7 +4,7 @@
 #include "dataset/DataSource.h"
 #include "dataset/MemTable.h"
 #include "dataset/Query.h"
-#include "details/DivergenceComparison.h"
+#include "details/comparison/DivergenceComparison.h"
 #include "report/ReportModel.h"
 #include "ui/FormBase.h"
 

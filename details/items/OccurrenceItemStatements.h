@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/DetailsStatements.h"
+#include "details/form/DetailsStatements.h"
 #include "search/SearchSql.h"
 
 #include <QStringList>

@@ -1,10 +1,10 @@
 // The conference tab's page, top to bottom: the two clearing panels (one of them shown, as the
 // company clears its divergences), the divergence list, and the physical-reception group with
 // its component rows and the text on how to resolve the focused material.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/ConferenceStatements.h"
+#include "details/conference/ConferenceStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/DBMemo.h"

@@ -1,7 +1,7 @@
-#include "details/OccurrenceSnapshot.h"
+#include "details/workflow/OccurrenceSnapshot.h"
 
 #include "dataset/Query.h"
-#include "details/WorkflowStatements.h"
+#include "details/workflow/WorkflowStatements.h"
 
 namespace erp::details {
 

@@ -2,14 +2,14 @@
 // table in which the user classifies them, the grid with its two row buttons, the choice of an
 // item's type (by search or by typing its code), the justification rule, and the checks the
 // resolve asks before it writes anything.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "connection/SharedQueries.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
 #include "dataset/Value.h"
-#include "details/OccurrenceItemRules.h"
-#include "details/OccurrenceItemStatements.h"
+#include "details/items/OccurrenceItemRules.h"
+#include "details/items/OccurrenceItemStatements.h"
 #include "search/SearchDialogs.h"
 #include "ui/Colors.h"
 #include "ui/EventGuard.h"

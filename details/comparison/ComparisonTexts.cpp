@@ -3,7 +3,7 @@
 // always the ones the cells show.
 
 #include "dataset/Value.h"
-#include "details/ComparedItem.h"
+#include "details/comparison/ComparedItem.h"
 
 namespace erp::details {
 

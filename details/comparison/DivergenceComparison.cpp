@@ -1,9 +1,9 @@
-#include "details/DivergenceComparison.h"
+#include "details/comparison/DivergenceComparison.h"
 
 #include "dataset/Query.h"
 #include "dataset/Value.h"
-#include "details/ComparedItem.h"
-#include "details/ComparisonStatements.h"
+#include "details/comparison/ComparedItem.h"
+#include "details/comparison/ComparisonStatements.h"
 
 #include <QLatin1StringView>
 #include <cmath>

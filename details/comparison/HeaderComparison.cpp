@@ -2,7 +2,7 @@
 // forms, so two nulls agree and a null never agrees with a value.
 
 #include "dataset/Value.h"
-#include "details/DivergenceComparison.h"
+#include "details/comparison/DivergenceComparison.h"
 
 namespace erp::details {
 

@@ -2,7 +2,7 @@
 // included, happens in one transaction on the main connection: committed once at the end, and
 // rolled back on any error, after which the form is read again from the database so that
 // nothing the rollback undid can be posted later.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "connection/SharedQueries.h"
 #include "connection/StoredUnitCalls.h"
@@ -10,9 +10,9 @@
 #include "dataset/Errors.h"
 #include "dataset/SqlParameters.h"
 #include "dataset/Transaction.h"
-#include "details/ItemActions.h"
-#include "details/OccurrenceSnapshot.h"
-#include "details/WorkflowStatements.h"
+#include "details/workflow/ItemActions.h"
+#include "details/workflow/OccurrenceSnapshot.h"
+#include "details/workflow/WorkflowStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"

@@ -1,7 +1,7 @@
-#include "details/DetailsOpener.h"
+#include "details/form/DetailsOpener.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include <memory>
 

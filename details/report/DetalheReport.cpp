@@ -1,13 +1,13 @@
 // The divergence report of one occurrence item, printed to a PDF file in the user's temporary
 // folder and stored in the item's row after each resolution.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "connection/SharedQueries.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Value.h"
-#include "details/PrivateFile.h"
-#include "details/ReportLayout.h"
-#include "details/ReportStatements.h"
+#include "details/report/PrivateFile.h"
+#include "details/report/ReportLayout.h"
+#include "details/report/ReportStatements.h"
 #include "report/Layout.h"
 #include "report/Painter.h"
 

@@ -1,11 +1,11 @@
 // The physical-reception conference of the invoice: its lists are read each time the user
 // selects the tab; what it shows of the reception (by the invoice's entry category) and of the
 // clearing (by the company's parameter) is set at every load.
-#include "details/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/ConferenceStatements.h"
-#include "details/GridGuards.h"
+#include "details/conference/ConferenceStatements.h"
+#include "details/form/GridGuards.h"
 #include "ui/Colors.h"
 #include "ui/GridView.h"
 
