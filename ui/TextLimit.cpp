@@ -39,8 +39,8 @@ QString keepWithinSize(const QString& before, const QString& after, int size, in
     const QString head = after.left(prefix);
     const QString tail = after.right(suffix);
     const qsizetype free = size - dataset::characterCount(head) - dataset::characterCount(tail);
-    const QString inserted = free > 0 ? firstCharacters(after.mid(prefix, after.size() - prefix - suffix), free)
-                                      : QString();
+    const QString inserted =
+        free > 0 ? firstCharacters(after.mid(prefix, after.size() - prefix - suffix), free) : QString();
     if (cursor)
         *cursor = int(head.size() + inserted.size());
     return head + inserted + tail;

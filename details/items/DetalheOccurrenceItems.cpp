@@ -63,6 +63,13 @@ const QStringList kJoinedColumns{
     kOperacao,
 };
 
+// A row without a type has none of a type's flags either: no justification or approval is
+// asked for, and no action named.
+void clearType(dataset::Dataset& items) {
+    for (const QString& field : {kCodigo, kDescricaoOcorrencia, kNecessitaJustificativa, kNecessitaAprovacao, kOperacao})
+        items.fieldByName(field).clear();
+}
+
 // Takes a dataset event handler away for a scope and puts it back on every path out.
 class DetachedHandler {
 public:
@@ -421,9 +428,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::
     if (!memItensOcorencias.isEditing())
         memItensOcorencias.edit();
     if (dataset::isNull(codigo)) {
-        // An emptied cell takes the type away without a word; the flags stay as they were.
-        memItensOcorencias.fieldByName(kCodigo).clear();
-        memItensOcorencias.fieldByName(kDescricaoOcorrencia).clear();
+        // An emptied cell takes the type away without a word, its flags with it: a justification
+        // the cell no longer allows must not be asked for on the post.
+        clearType(memItensOcorencias);
         setJustificativaEditable(false);
         return;
     }
@@ -450,9 +457,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::
 void TF_RConsoleDivergenciasComprasDetalhe::tipoNaoLocalizado() {
     if (!memItensOcorencias.isEditing())
         memItensOcorencias.edit();
-    memItensOcorencias.fieldByName(kCodigo).clear();
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia).clear();
-    memItensOcorencias.fieldByName(kOperacao).clear();
+    clearType(memItensOcorencias);
     setJustificativaEditable(false);
     ui::MessageService::warning(kOcorrenciaNaoLocalizada);
 }

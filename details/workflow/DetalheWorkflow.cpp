@@ -86,6 +86,18 @@ void editRow(dataset::Dataset& data) {
         data.edit();
 }
 
+// An approved item had the action of its stored type applied, which for a marker action set
+// its marker; nothing else sets markers, so before the resolution it was clear. The undo clears
+// it again, so that the next resolution starts from the item as it was.
+void putBackMarker(dataset::Dataset& item) {
+    if (item.fieldByName(kSituacao).asString() != QLatin1String("A"))
+        return;
+    const ItemAction action = itemActionFor(item.fieldByName(QStringLiteral("TIPO_DIVERGENCIA")).asString(),
+                                            item.fieldByName(QStringLiteral("OPERACAO")).asString());
+    if (!action.marker.isEmpty())
+        item.fieldByName(action.marker).setValue(0);
+}
+
 } // namespace
 
 // The user's choices for each item, kept across a failed run: they live only in the memory
@@ -287,6 +299,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
             const ControlsOff quiet(Q_ItensOcorencias);
             for (Q_ItensOcorencias.first(); !Q_ItensOcorencias.eof(); Q_ItensOcorencias.next()) {
                 editRow(Q_ItensOcorencias);
+                putBackMarker(Q_ItensOcorencias);
                 Q_ItensOcorencias.fieldByName(kSituacao).setValue(QStringLiteral("P"));
                 Q_ItensOcorencias.fieldByName(QStringLiteral("USUARIO_APROVACAO")).clear();
                 Q_ItensOcorencias.fieldByName(QStringLiteral("DATA_APROVACAO")).clear();
