@@ -221,8 +221,15 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant& value) {
     } else if (field.type() == FieldType::DateTime && value.metaType().id() == QMetaType::QString) {
         stored = value.toString().isEmpty() ? QVariant() : QVariant(storageTextToDateTime(value.toString()));
     }
-    if (field.type() == FieldType::String && field.size() > 0 && stored.toString().size() > field.size())
-        stored = stored.toString().left(field.size());
+    // A text longer than its field is refused, never shortened: what is stored is what was given.
+    if (field.type() == FieldType::String && field.size() > 0 && !isNull(stored)) {
+        const qsizetype length = characterCount(stored.toString());
+        if (length > field.size())
+            throw DatabaseError(QStringLiteral("Valor muito grande para o campo %1 (real: %2, máximo: %3).")
+                                    .arg(field.name())
+                                    .arg(length)
+                                    .arg(field.size()));
+    }
     editBuffer_[size_t(fieldIndex)] = stored;
     notify(DataEvent::RecordChanged);
 }

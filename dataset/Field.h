@@ -14,7 +14,7 @@ class Dataset;
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Unknown;
-    int size = 0;          // characters, for text fields that declare one
+    int size = 0;          // characters (code points), for text fields that declare one; longer is an error
     bool required = false; // checked on post unless the dataset says otherwise
 };
 

@@ -35,6 +35,17 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
+qsizetype characterCount(const QString& text) {
+    qsizetype count = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            --count;
+            ++i;
+        }
+    }
+    return count;
+}
+
 QString numberToText(double value) {
     if (std::isnan(value) || std::isinf(value))
         return {};

@@ -17,6 +17,10 @@ bool isNumber(const QVariant& value);
 // zeros, with the pt-BR decimal comma: 1.0 -> "1", 2.5 -> "2,5".
 QString numberToText(double value);
 
+// The characters of a text as sizes count them: code points, so an accented letter or an emoji
+// is one character, as the database counts it.
+qsizetype characterCount(const QString& text);
+
 // The inverse of numberToText: optional blanks, an optional sign, digits and at most one
 // decimal comma. Anything else (including the empty text) gives no value.
 std::optional<double> textToNumber(const QString& text);

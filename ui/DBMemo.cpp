@@ -1,6 +1,9 @@
 #include "ui/DBMemo.h"
 
 #include "ui/EventGuard.h"
+#include "ui/TextLimit.h"
+
+#include <QTextCursor>
 
 namespace erp::ui {
 
@@ -36,7 +39,18 @@ void DBMemo::userEdited() {
     EventGuard::run([&] {
         if (!field->dataset().isEditing())
             field->dataset().edit();
-        field->setValue(toPlainText());
+        // Input stops at the field's size, as in the grids' editors.
+        int cursor = 0;
+        const QString kept = keepWithinSize(field->asString(), toPlainText(), field->size(), &cursor);
+        if (kept != toPlainText()) {
+            refreshing_ = true;
+            setPlainText(kept);
+            QTextCursor at = textCursor();
+            at.setPosition(cursor);
+            setTextCursor(at);
+            refreshing_ = false;
+        }
+        field->setValue(kept);
     });
     writing_ = false;
 }

@@ -1,10 +1,12 @@
 #include "ui/GridDelegate.h"
 
+#include "dataset/Dataset.h"
 #include "dataset/Value.h"
 #include "ui/GridEditors.h"
 #include "ui/GridModel.h"
 #include "ui/GridTreeView.h"
 #include "ui/GridView.h"
+#include "ui/TextLimit.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -27,6 +29,11 @@ QString oneLine(QString text) {
 
 QString editText(const QVariant& value) {
     return dataset::valueToText(value);
+}
+
+int textFieldSize(const dataset::Dataset* data, const QString& fieldName) {
+    const dataset::Field* field = data && !fieldName.isEmpty() ? data->findField(fieldName) : nullptr;
+    return field && field->type() == dataset::FieldType::String ? field->size() : 0;
 }
 
 } // namespace
@@ -157,6 +164,13 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setFrame(false);
         line->setAlignment(def.alignment & Qt::AlignHorizontal_Mask);
+    }
+    // Input stops at the field's size: a longer text would only be refused when written.
+    if (const int size = textFieldSize(view_.dataset(), def.field); size > 0) {
+        if (auto* memo = qobject_cast<MemoCellEditor*>(editor))
+            memo->setMaxLength(size);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setValidator(new SizeValidator(size, line));
     }
     editor->setProperty(originalValueProperty, model.data(index, Qt::EditRole));
     editor->setProperty(recordProperty, model.recordAt(index.row()));

@@ -1,5 +1,7 @@
 #include "ui/GridEditors.h"
 
+#include "ui/TextLimit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace erp::ui {
@@ -142,7 +145,20 @@ bool MemoCellEditor::eventFilter(QObject* watched, QEvent* event) {
 void MemoCellEditor::memoChanged() {
     if (settingMemo_ || readOnly_)
         return;
-    text_ = memo_->toPlainText();
+    const QString typed = memo_->toPlainText();
+    int cursor = 0;
+    const QString kept = keepWithinSize(text_, typed, maxLength_, &cursor);
+    if (kept != typed) {
+        settingMemo_ = true;
+        memo_->setPlainText(kept);
+        QTextCursor at = memo_->textCursor();
+        at.setPosition(cursor);
+        memo_->setTextCursor(at);
+        settingMemo_ = false;
+        if (kept == text_)
+            return; // nothing of the edit fits
+    }
+    text_ = kept;
     line_->setText(oneLine(text_));
     emit textEdited(text_);
 }

@@ -31,6 +31,8 @@ public:
     void setText(const QString& text);
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
+    // Characters the memo takes at most (0: no limit); typing and pasting stop there.
+    void setMaxLength(int size) { maxLength_ = size; }
     void showPopup(const QString& typed = {});
     bool isPopupVisible() const;
     QPlainTextEdit* memo() const { return memo_; }
@@ -52,6 +54,7 @@ private:
     int popupWidth_;
     bool readOnly_ = false;
     bool settingMemo_ = false;
+    int maxLength_ = 0;
 };
 
 } // namespace erp::ui

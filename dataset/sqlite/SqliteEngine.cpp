@@ -3,6 +3,7 @@
 #include "dataset/Errors.h"
 #include "dataset/Value.h"
 #include "dataset/sqlite/DatabaseFolder.h"
+#include "dataset/sqlite/DeclaredSizes.h"
 #include "dataset/sqlite/SqliteStatement.h"
 #include "dataset/sqlite/oracle/Functions.h"
 #include "dataset/sqlite/oracle/OracleGrammar.h"
@@ -123,6 +124,8 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
             throw DatabaseError(QStringLiteral("O SQLite instalado não deixa desligar textos entre aspas duplas."));
         sqlite3_busy_timeout(handle_->db, 5000);
         registerOracleFunctions(handle_->db);
+        // Oracle refuses a value longer than its column; SQLite would keep it.
+        enforceDeclaredSizes(handle_->db, erpSchemaNames());
         if (extension_) {
             extension_->install(handle_->db);
             extension_->login(handle_->db, settings.userName, settings.password,

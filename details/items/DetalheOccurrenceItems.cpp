@@ -47,6 +47,13 @@ const QString kOcorrenciaNaoLocalizada = QStringLiteral("Ocorrência não locali
 const QString kJustificativaObrigatoria =
     QStringLiteral("A Ocorrência informada exige o preenchimento do campo \"Justificativa\".");
 
+// A row without a type has none of a type's flags either: no justification or approval is
+// asked for, and no action named.
+void clearType(dataset::Dataset& items) {
+    for (const QString& field : {kCodigo, kDescricaoOcorrencia, kNecessitaJustificativa, kNecessitaAprovacao, kOperacao})
+        items.fieldByName(field).clear();
+}
+
 QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint,
                        QStyle::StandardPixmap glyph) {
     auto* button = new QToolButton(parent);
@@ -327,9 +334,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::
     if (!memItensOcorencias.isEditing())
         memItensOcorencias.edit();
     if (dataset::isNull(codigo)) {
-        // An emptied cell takes the type away without a word; the flags stay as they were.
-        memItensOcorencias.fieldByName(kCodigo).clear();
-        memItensOcorencias.fieldByName(kDescricaoOcorrencia).clear();
+        // An emptied cell takes the type away without a word, its flags with it: a justification
+        // the cell no longer allows must not be asked for on the post.
+        clearType(memItensOcorencias);
         setJustificativaEditable(false);
         return;
     }
@@ -351,9 +358,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::escolheTipo(double codigo) {
 void TF_RConsoleDivergenciasComprasDetalhe::tipoNaoLocalizado() {
     if (!memItensOcorencias.isEditing())
         memItensOcorencias.edit();
-    memItensOcorencias.fieldByName(kCodigo).clear();
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia).clear();
-    memItensOcorencias.fieldByName(kOperacao).clear();
+    clearType(memItensOcorencias);
     setJustificativaEditable(false);
     ui::MessageService::warning(kOcorrenciaNaoLocalizada);
 }

@@ -33,6 +33,18 @@ void editRow(dataset::Dataset& data) {
         data.edit();
 }
 
+// An approved item had the action of its stored type applied, which for a marker action set
+// its marker; nothing else sets markers, so before the resolution it was clear. The undo clears
+// it again, so that the next resolution starts from the item as it was.
+void putBackMarker(dataset::Dataset& item) {
+    if (item.fieldByName(kSituacao).asString() != QLatin1String("A"))
+        return;
+    const ItemAction action = itemActionFor(item.fieldByName(QStringLiteral("TIPO_DIVERGENCIA")).asString(),
+                                            item.fieldByName(QStringLiteral("OPERACAO")).asString());
+    if (!action.marker.isEmpty())
+        item.fieldByName(action.marker).setValue(0);
+}
+
 } // namespace
 
 OccurrenceWorkflow::OccurrenceWorkflow(dataset::Query& occurrence, dataset::Query& storedItems,
@@ -159,6 +171,7 @@ void OccurrenceWorkflow::undo(const OccurrenceSnapshot& loaded) {
         const dataset::ControlsDisabled quiet(items_);
         for (items_.first(); !items_.eof(); items_.next()) {
             editRow(items_);
+            putBackMarker(items_);
             items_.fieldByName(kSituacao).setValue(QStringLiteral("P"));
             items_.fieldByName(QStringLiteral("USUARIO_APROVACAO")).clear();
             items_.fieldByName(QStringLiteral("DATA_APROVACAO")).clear();

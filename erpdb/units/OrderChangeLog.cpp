@@ -141,17 +141,11 @@ OrderChangeRecorder::~OrderChangeRecorder() = default;
 
 void OrderChangeRecorder::record() {
     const Snapshot after(call_.db, order_);
-    double sequence = queryNumber(call_.db,
-                                  QStringLiteral("SELECT COALESCE(MAX(SEQUENCIA), 0)"
-                                                 "  FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"
-                                                 " WHERE ID_NOTA_ENTRADA_OCORRENCIA = ?1"),
-                                  {occurrence_})
-                          .value_or(0);
+    double sequence = lastRecordedSequence(call_.db, occurrence_);
     Statement log(call_.db, QStringLiteral("INSERT INTO VELDO_MAT.OC_RESOLUCAO_ALTERACAO"
                                            " (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIA, TABELA, CHAVE, LINHA,"
                                            "  OPERACAO, COLUNA, VALOR_ANTERIOR, VALOR_NOVO)"
                                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
-    bool changed = false;
     const auto write = [&](const TrackedTable& t, double key, qint64 rowid, const char* operation,
                            const QString& column, sqlite3_value* before, sqlite3_value* after) {
         log.bind(1, occurrence_).bind(2, sequence).bind(3, QString::fromUtf8(t.table));
@@ -166,7 +160,6 @@ void OrderChangeRecorder::record() {
             log.bind(9, after);
         log.run();
         log.reset();
-        changed = true;
     };
     const auto wholeRow = [&](const TrackedTable& t, const TableCopy& columns, double key, const RowCopy& row,
                               bool inserted) {
@@ -205,8 +198,24 @@ void OrderChangeRecorder::record() {
                 wholeRow(t, now, key, row, true);
         }
     }
-    if (changed)
-        markResolutionStarted(call_, occurrence_, order_);
+    markResolutionStarted(call_, occurrence_, order_);
+}
+
+bool resolutionStarted(sqlite3* db, double occurrence) {
+    return queryNumber(db,
+                       QStringLiteral("SELECT 1 FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA"
+                                      " WHERE ID_NOTA_ENTRADA_OCORRENCIA = ?1"),
+                       {occurrence})
+        .has_value();
+}
+
+double lastRecordedSequence(sqlite3* db, double occurrence) {
+    return queryNumber(
+               db,
+               QStringLiteral("SELECT COALESCE(MAX(SEQUENCIA), 0) FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"
+                              " WHERE ID_NOTA_ENTRADA_OCORRENCIA = ?1"),
+               {occurrence})
+        .value_or(0);
 }
 
 namespace {
@@ -437,30 +446,67 @@ std::vector<LoggedChange> loggedChanges(sqlite3* db, double occurrence) {
 
 } // namespace
 
+namespace {
+
+// Whether the occurrence's resolution applied actions that change its purchase order: an
+// approved item of the order kind whose stored type names one. Markers and history lines
+// are no change of the order.
+bool resolutionChangedTheOrder(sqlite3* db, double occurrence) {
+    return queryNumber(
+               db,
+               QStringLiteral("SELECT 1 FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM i"
+                              "  JOIN VELDO_MAT.OCORRENCIAS_COMPRAS t"
+                              "    ON t.ID_OCORRENCIAS_COMPRAS = i.ID_OCORRENCIAS_COMPRAS"
+                              " WHERE i.ID_NOTA_ENTRADA_OCORRENCIA = ?1 AND i.SITUACAO = 'A'"
+                              "   AND i.TIPO_DIVERGENCIA = 'NO'"
+                              "   AND t.OPERACAO IN ('EXCLUIR ITEM', 'INCLUIR ITEM', 'CORRIGIR QUANTIDADE',"
+                              "                      'CORRIGIR VALOR DO ITEM', 'ALTERAR PRAZO PAGAMENTO')"
+                              " LIMIT 1"),
+               {occurrence})
+        .has_value();
+}
+
+// The occurrence changed only an open order: a settlement since belongs to the order's later
+// life, and undoing under it would reopen the order behind the back of whoever settled it.
+void refuseSettledOrder(sqlite3* db, const OrderKey& order) {
+    Statement settled(db, QStringLiteral("SELECT strftime('%d/%m/%Y', DATA_BAIXA)"
+                                         "  FROM VELDO_MAT.ORDEM_COMPRA"
+                                         " WHERE ANO_ORDEM_COMPRA = ?1 AND NUMERO_ORDEM_COMPRA = ?2"
+                                         "   AND DATA_BAIXA IS NOT NULL"));
+    settled.bind(1, order.year).bind(2, order.number);
+    if (settled.next())
+        raise(kSettled,
+              QStringLiteral("Ordem de compra %1 baixada em %2; as alterações não podem ser desfeitas.")
+                  .arg(order.label(), settled.text(0)));
+}
+
+} // namespace
+
 std::optional<OrderKey> undoOrderChanges(CallContext& call, double occurrence) {
     Statement started(call.db, QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA"
                                               "  FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA"
                                               " WHERE ID_NOTA_ENTRADA_OCORRENCIA = ?1"));
     started.bind(1, occurrence);
-    if (!started.next())
-        return std::nullopt;
+    if (!started.next()) {
+        // Nothing recorded. Every change of an order is recorded, and applying an action
+        // marks the resolution begun even when it had nothing to change; so an applied action
+        // without that mark changed the order before changes were recorded, and nobody can
+        // say what it changed. Saying "undone" would be a lie: the order is left for a person.
+        const Occurrence o = requireOccurrence(call.db, occurrence);
+        if (!o.order || !resolutionChangedTheOrder(call.db, occurrence))
+            return std::nullopt;
+        refuseSettledOrder(call.db, *o.order);
+        raise(kUnrecorded,
+              QStringLiteral("As alterações que a resolução da ocorrência %1 fez na Ordem de Compra %2 não "
+                             "foram registradas e não podem ser desfeitas automaticamente; desfaça-as "
+                             "manualmente na Ordem de Compra %2. A resolução não foi desfeita.")
+                  .arg(numberText(occurrence), o.order->label()));
+    }
     const OrderKey order{started.number(0), started.number(1)};
 
     const std::vector<LoggedChange> changes = loggedChanges(call.db, occurrence);
-    if (!changes.empty()) {
-        // The occurrence changed only an open order: a settlement since belongs to the order's
-        // later life, and undoing under it would reopen the order behind the back of whoever
-        // settled it.
-        Statement settled(call.db, QStringLiteral("SELECT strftime('%d/%m/%Y', DATA_BAIXA)"
-                                                  "  FROM VELDO_MAT.ORDEM_COMPRA"
-                                                  " WHERE ANO_ORDEM_COMPRA = ?1 AND NUMERO_ORDEM_COMPRA = ?2"
-                                                  "   AND DATA_BAIXA IS NOT NULL"));
-        settled.bind(1, order.year).bind(2, order.number);
-        if (settled.next())
-            raise(kSettled,
-                  QStringLiteral("Ordem de compra %1 baixada em %2; as alterações não podem ser desfeitas.")
-                      .arg(order.label(), settled.text(0)));
-    }
+    if (!changes.empty())
+        refuseSettledOrder(call.db, order);
     Undo undo(call, occurrence, order);
     for (const LoggedChange& change : changes)
         undo.apply(change);

@@ -14,9 +14,15 @@ namespace erp::erpdb::units {
 // change). Writing only history, this is no change of the order.
 void markResolutionStarted(CallContext& call, double occurrence, const OrderKey& order);
 
+// Whether the occurrence's resolution has begun on an order, and the last sequence number of
+// its logged changes (0 when none).
+bool resolutionStarted(sqlite3* db, double occurrence);
+double lastRecordedSequence(sqlite3* db, double occurrence);
+
 // Records the changes made to the order between its construction and record(): the order's
 // rows are read before and after, and every row inserted, deleted or changed is logged for
-// the occurrence. Nothing is logged when nothing changed.
+// the occurrence. Nothing is logged when nothing changed, but the resolution is marked begun
+// all the same: the undo then knows that the occurrence's changes were recorded, none.
 class OrderChangeRecorder {
 public:
     OrderChangeRecorder(CallContext& call, double occurrence, const OrderKey& order);
@@ -38,7 +44,9 @@ private:
 // whose resolution had begun, or nothing when there was none. Refuses (ORA-20005, naming the
 // order and the item) when a value the occurrence changed was changed again since, and
 // (ORA-20003) when the order has been settled since; the caller's savepoint then leaves
-// everything as it was.
+// everything as it was. An occurrence whose resolution applied order changes that were never
+// recorded is refused too (ORA-20003 on a settled order, else ORA-20006 naming the order):
+// those changes must be reversed by hand.
 std::optional<OrderKey> undoOrderChanges(CallContext& call, double occurrence);
 
 } // namespace erp::erpdb::units

@@ -4,6 +4,7 @@
 #include "erpdb/units/OrderChangeLog.h"
 #include "erpdb/units/PaymentTerms.h"
 #include "erpdb/units/PriceIndex.h"
+#include "erpdb/units/ResolutionTracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,20 @@ std::vector<OrderItem> orderItems(sqlite3* db, const OrderKey& order) {
     while (st.next())
         items.push_back({st.number(0), st.number(1), st.number(2), st.optNumber(3), st.number(4)});
     return items;
+}
+
+// The item's amounts that follow its quantity: its taxes (IPI, ICMS-ST), discounts, surcharge
+// and freight are kept as amounts for the whole quantity. The assignments scale each by the new
+// quantity (?2) over the old one (?3), rounded to cents as the columns hold them. An empty or
+// zero amount stays as it is, and so does every amount of an item that had no quantity.
+QString proportionalAmounts() {
+    QString assignments;
+    for (const char* column : {"VALOR_IPI", "VALOR_ICMS_ST", "DESCONTO_VALOR", "DESCONTO_PROMOCIONAL",
+                               "DESCONTO_OUTROS", "ACRESCIMO_VALOR", "FRETE"})
+        assignments +=
+            QStringLiteral(", %1 = CASE WHEN ?3 > 0 AND %1 <> 0 THEN ROUND(%1 * ?2 / ?3, 2) ELSE %1 END")
+                .arg(QLatin1String(column));
+    return assignments;
 }
 
 bool sameAmount(double a, double b, double precision) {
@@ -165,10 +180,11 @@ void correctItems(CallContext& call, const OrderKey& order, Correction correctio
     const std::vector<OrderItem> items = orderItems(call.db, order);
     const QString occurrenceText = numberText(occurrenceId);
 
+    // The amounts that follow the quantity move with it in proportion (see correctItems).
     Statement setQuantity(call.db,
                           QStringLiteral("UPDATE VELDO_MAT.ITEM_COMPRA SET QUANTIDADE = ?2,"
-                                         "       VALOR_TOTAL = ROUND(?2 * COALESCE(VALOR_UNITARIO, 0), 2)"
-                                         " WHERE ID_ITEM_COMPRA = ?1"));
+                                         "       VALOR_TOTAL = ROUND(?2 * COALESCE(VALOR_UNITARIO, 0), 2)") +
+                              proportionalAmounts() + QStringLiteral(" WHERE ID_ITEM_COMPRA = ?1"));
     Statement setPrice(call.db, QStringLiteral("UPDATE VELDO_MAT.ITEM_COMPRA SET VALOR_UNITARIO = ?2,"
                                                "       VALOR_TOTAL = ROUND(QUANTIDADE * ?2, 2)"
                                                " WHERE ID_ITEM_COMPRA = ?1"));
@@ -203,7 +219,7 @@ void correctItems(CallContext& call, const OrderKey& order, Correction correctio
                 remaining -= quantity;
                 if (sameAmount(quantity, item.quantity, 0.001))
                     continue;
-                setQuantity.bind(1, item.id).bind(2, quantity);
+                setQuantity.bind(1, item.id).bind(2, quantity).bind(3, item.quantity);
                 setQuantity.run();
                 setQuantity.reset();
                 writeOrderHistory(
@@ -260,25 +276,8 @@ void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice
     const QString forecastText = day.text(1);
 
     requireOpenOrder(call.db, order);
-    // The procedure is handed the invoice, not the occurrence: the one being resolved is the
-    // invoice's open occurrence for this order; among several, the one whose resolution has
-    // already begun on the order, else the latest.
-    const auto occurrence = queryNumber(
-        call.db,
-        QStringLiteral(
-            "SELECT o.ID_NOTA_ENTRADA_OCORRENCIA"
-            "  FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA o"
-            " WHERE o.SEQUENCIAL_NOTA_ENTRADA = ?1"
-            "   AND o.ANO_ORDEM_COMPRA = ?2 AND o.NUMERO_ORDEM_COMPRA = ?3"
-            " ORDER BY o.SITUACAO = 'R',"
-            "          EXISTS (SELECT 1 FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA i"
-            "                   WHERE i.ID_NOTA_ENTRADA_OCORRENCIA = o.ID_NOTA_ENTRADA_OCORRENCIA) DESC,"
-            "          o.ID_NOTA_ENTRADA_OCORRENCIA DESC"
-            " LIMIT 1"),
-        {invoice, order.year, order.number});
-    if (!occurrence)
-        raise(kMismatch, QStringLiteral("A nota de entrada %1 não tem ocorrência da Ordem de Compra %2.")
-                             .arg(numberText(invoice), order.label()));
+    const OccurrenceChoice choice = occurrenceOfPaymentTerms(call, invoice, order);
+    const double occurrence = choice.occurrence;
 
     const std::vector<Installment> terms = invoiceTerms(call.db, invoice, forecastDay);
     if (terms.empty())
@@ -331,30 +330,37 @@ void changePaymentTerms(CallContext& call, const OrderKey& order, double invoice
             ++same;
         ++existing;
     }
-    if (existing == parcels.size() && same == parcels.size())
-        return;
-
-    OrderChangeRecorder recorder(call, *occurrence, order);
-    execute(call.db,
-            QStringLiteral("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA"
-                           " WHERE ANO_ORDEM_COMPRA = ?1 AND NUMERO_ORDEM_COMPRA = ?2"),
-            {order.year, order.number});
-    Statement insert(call.db, QStringLiteral("INSERT INTO VELDO_MAT.ORDEM_COMPRA_PARCELA"
-                                             " (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_PARCELA, DIAS,"
-                                             "  DATA_VENCIMENTO, VALOR)"
-                                             " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    for (std::size_t k = 0; k < parcels.size(); ++k) {
-        insert.bind(1, order.year).bind(2, order.number).bind(3, double(k + 1)).bind(4, parcels[k].days);
-        insert.bind(5, parcels[k].due).bind(6, parcels[k].value);
-        insert.run();
-        insert.reset();
+    const bool alreadyMarked = resolutionStarted(call.db, occurrence);
+    const double firstSequence = lastRecordedSequence(call.db, occurrence) + 1;
+    double historyLine = 0;
+    if (existing == parcels.size() && same == parcels.size()) {
+        markResolutionStarted(call, occurrence, order); // applied, with nothing left to change
+    } else {
+        OrderChangeRecorder recorder(call, occurrence, order);
+        execute(call.db,
+                QStringLiteral("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA"
+                               " WHERE ANO_ORDEM_COMPRA = ?1 AND NUMERO_ORDEM_COMPRA = ?2"),
+                {order.year, order.number});
+        Statement insert(call.db,
+                         QStringLiteral("INSERT INTO VELDO_MAT.ORDEM_COMPRA_PARCELA"
+                                        " (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_PARCELA, DIAS,"
+                                        "  DATA_VENCIMENTO, VALOR)"
+                                        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        for (std::size_t k = 0; k < parcels.size(); ++k) {
+            insert.bind(1, order.year).bind(2, order.number).bind(3, double(k + 1)).bind(4, parcels[k].days);
+            insert.bind(5, parcels[k].due).bind(6, parcels[k].value);
+            insert.run();
+            insert.reset();
+        }
+        historyLine = writeOrderHistory(
+            call, order, occurrence,
+            QStringLiteral("Prazo de pagamento da Ordem de Compra %1 alterado para %2 a partir da "
+                           "previsão de entrega %3 (ocorrência %4).")
+                .arg(order.label(), termsText(terms).value_or(QString()), forecastText,
+                     numberText(occurrence)));
+        recorder.record();
     }
-    writeOrderHistory(
-        call, order, *occurrence,
-        QStringLiteral("Prazo de pagamento da Ordem de Compra %1 alterado para %2 a partir da "
-                       "previsão de entrega %3 (ocorrência %4).")
-            .arg(order.label(), termsText(terms).value_or(QString()), forecastText, numberText(*occurrence)));
-    recorder.record();
+    rememberGuess(call, choice, invoice, order, firstSequence, historyLine, !alreadyMarked);
 }
 
 } // namespace erp::erpdb::units

@@ -19,6 +19,11 @@ void addItemsOnlyInvoiced(CallContext& call, const OrderKey& order, double occur
 enum class Correction { Quantity, UnitPrice };
 // Brings the quantity or the unit price of the order's items to what the occurrence's
 // invoice has for the same material.
+// A quantity correction carries along the item's amounts that follow the quantity: its total
+// (new quantity times unit price) and, in proportion to the new quantity over the old one,
+// its IPI, ICMS-ST, the three discounts, the surcharge and the freight, each rounded to
+// cents; an amount that is empty or zero stays so. Then the order's total and installments
+// follow, as for every change. The undo puts every one of these values back as it was stored.
 void correctItems(CallContext& call, const OrderKey& order, Correction correction, double occurrence);
 
 // Regenerates the order's payment installments from the invoice's terms, counted from the

@@ -7,6 +7,7 @@
 #include "erpdb/units/OrderReview.h"
 #include "erpdb/units/Packages.h"
 #include "erpdb/units/PaymentTerms.h"
+#include "erpdb/units/ResolutionTracker.h"
 
 namespace erp::erpdb::units {
 
@@ -42,21 +43,30 @@ Result retornaCondicaoPagtoOc(CallContext& call, const Arguments& args) {
 
 Result geraHistoricoAlteracoesOc(CallContext& call, const Arguments& args) {
     const double occurrence = args.requiredNumber(0, "ocorrência");
-    return procedure(call, [&] { reviewOrderBeforeChanges(call, occurrence); });
+    return procedure(call, [&] {
+        noteOccurrenceInWork(call, occurrence);
+        reviewOrderBeforeChanges(call, occurrence);
+    });
 }
 
 Result excluirItemFaltanteOc(CallContext& call, const Arguments& args) {
     const OrderKey order = orderArgument(args, 0, 1);
     const double occurrence = args.requiredNumber(2, "ocorrência");
     const double invoice = args.requiredNumber(3, "sequencial da nota de entrada");
-    return procedure(call, [&] { removeItemsMissingFromInvoice(call, order, occurrence, invoice); });
+    return procedure(call, [&] {
+        noteOccurrenceInWork(call, occurrence);
+        removeItemsMissingFromInvoice(call, order, occurrence, invoice);
+    });
 }
 
 Result incluirItemNaoSolicitadoOc(CallContext& call, const Arguments& args) {
     const OrderKey order = orderArgument(args, 0, 1);
     const double occurrence = args.requiredNumber(2, "ocorrência");
     const double invoice = args.requiredNumber(3, "sequencial da nota de entrada");
-    return procedure(call, [&] { addItemsOnlyInvoiced(call, order, occurrence, invoice); });
+    return procedure(call, [&] {
+        noteOccurrenceInWork(call, occurrence);
+        addItemsOnlyInvoiced(call, order, occurrence, invoice);
+    });
 }
 
 Result corrigirItemOc(CallContext& call, const Arguments& args) {
@@ -71,7 +81,10 @@ Result corrigirItemOc(CallContext& call, const Arguments& args) {
         raise(kBadArgument, QStringLiteral("Tipo de correção inválido: \"%1\"; use QUANTIDADE ou VALOR.")
                                 .arg(args.text(2).value_or(QString())));
     const double occurrence = args.requiredNumber(3, "ocorrência");
-    return procedure(call, [&] { correctItems(call, order, correction, occurrence); });
+    return procedure(call, [&] {
+        noteOccurrenceInWork(call, occurrence);
+        correctItems(call, order, correction, occurrence);
+    });
 }
 
 Result alterarPrazoPagamentoOc(CallContext& call, const Arguments& args) {
@@ -88,6 +101,7 @@ Result insereItemOcorrenciaLog(CallContext& call, const Arguments& args) {
         raise(kBadArgument, QStringLiteral("Texto do histórico não informado."));
     return procedure(call, [&] {
         requireOccurrenceOfInvoice(requireOccurrence(call.db, occurrence), invoice);
+        noteOccurrenceInWork(call, occurrence);
         writeOccurrenceLog(call, invoice, occurrence, *text);
     });
 }
@@ -96,6 +110,7 @@ Result desfazerAlteracoesOc(CallContext& call, const Arguments& args) {
     const double occurrenceId = args.requiredNumber(0, "ocorrência");
     return procedure(call, [&] {
         const Occurrence occurrence = requireOccurrence(call.db, occurrenceId);
+        noteOccurrenceInWork(call, occurrenceId);
         const std::optional<OrderKey> order = undoOrderChanges(call, occurrenceId);
         if (!order)
             return; // the occurrence's resolution never began on its order

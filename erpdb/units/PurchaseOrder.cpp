@@ -132,8 +132,8 @@ QString terminalName() {
     return name;
 }
 
-void writeOrderHistory(CallContext& call, const OrderKey& order, std::optional<double> occurrence,
-                       const QString& text) {
+double writeOrderHistory(CallContext& call, const OrderKey& order, std::optional<double> occurrence,
+                         const QString& text) {
     const double id = nextKey(call.db, QStringLiteral("VELDO_MAT.ORDEM_COMPRA_HISTORICO"),
                               QStringLiteral("ID_ORDEM_COMPRA_HISTORICO"));
     Statement st(call.db,
@@ -144,6 +144,7 @@ void writeOrderHistory(CallContext& call, const OrderKey& order, std::optional<d
     st.bind(1, id).bind(2, order.year).bind(3, order.number).bind(4, occurrence);
     st.bind(5, nowAsDbDate()).bind(6, sessionUser(call)).bind(7, terminalName()).bind(8, text);
     st.run();
+    return id;
 }
 
 void writeOccurrenceLog(CallContext& call, double invoice, double occurrence, const QString& text) {

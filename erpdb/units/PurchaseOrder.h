@@ -49,9 +49,9 @@ double nextKey(sqlite3* db, const QString& schemaTable, const QString& keyColumn
 QString sessionUser(const CallContext& call);
 QString terminalName();
 
-// A line of the order's change history (VELDO_MAT.ORDEM_COMPRA_HISTORICO).
-void writeOrderHistory(CallContext& call, const OrderKey& order, std::optional<double> occurrence,
-                       const QString& text);
+// A line of the order's change history (VELDO_MAT.ORDEM_COMPRA_HISTORICO); returns its key.
+double writeOrderHistory(CallContext& call, const OrderKey& order, std::optional<double> occurrence,
+                         const QString& text);
 // A line of the invoice's occurrence history (VELDO_MAT.NOTA_ENTRADA_OCORR_LOG).
 void writeOccurrenceLog(CallContext& call, double invoice, double occurrence, const QString& text);
 

@@ -3,6 +3,7 @@
 #include "dataset/Errors.h"
 #include "erpdb/Session.h"
 #include "erpdb/units/Packages.h"
+#include "erpdb/units/ResolutionTracker.h"
 
 namespace erp::erpdb {
 
@@ -88,6 +89,7 @@ void installStoredUnits(sqlite3* db, Session* session) {
             throw dataset::DatabaseError(QStringLiteral("Não foi possível instalar %1: %2")
                                              .arg(d.unit.name, QString::fromUtf8(sqlite3_errmsg(db))));
     }
+    installResolutionTracking(db, session);
 }
 
 } // namespace erp::erpdb

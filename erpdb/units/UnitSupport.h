@@ -30,6 +30,7 @@ enum ErrorCode : int {
     kSettled = -20003,      // purchase order already settled
     kBadArgument = -20004,  // argument missing or out of its domain
     kUndoConflict = -20005, // undo would overwrite changes made afterwards
+    kUnrecorded = -20006,   // undo of order changes that were never recorded
 };
 
 // A prepared statement on the caller's connection. Steps run inside whatever transaction the

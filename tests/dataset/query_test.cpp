@@ -212,7 +212,8 @@ TEST(MemTableAndDataSource, PostedRowsStayInMemoryAndListenersHearOfThem) {
     table.append();
     EXPECT_THROW(table.post(), DatabaseError); // ID is required
     table.fieldByName("ID").setValue("12,5");
-    table.fieldByName("texto").setValue("abcdefgh");
+    EXPECT_THROW(table.fieldByName("texto").setValue("abcdefgh"), DatabaseError); // longer than its size
+    table.fieldByName("texto").setValue("abcde");
     table.post();
     table.append();
     table.fieldByName("ID").setValue(2);
@@ -220,7 +221,7 @@ TEST(MemTableAndDataSource, PostedRowsStayInMemoryAndListenersHearOfThem) {
     EXPECT_EQ(table.recordCount(), 2);
     table.first();
     EXPECT_EQ(table.fieldByName("ID").asFloat(), 12.5);
-    EXPECT_EQ(table.fieldByName("TEXTO").asString(), "abcde"); // cut to the field's size
+    EXPECT_EQ(table.fieldByName("TEXTO").asString(), "abcde");
     EXPECT_GT(states, 0);
     EXPECT_GT(scrolls, 0);
 

@@ -21,9 +21,10 @@ using erp::test::TestDatabase;
 
 namespace {
 
-// Occurrence 1 with three items: a partial delivery to accept, a quantity to correct on the
-// order, and a physical divergence released for adjustments.
-const char* const kTypes = "6,3,12";
+// Occurrence 1 with four items: a partial delivery to accept, a quantity to correct on the
+// order, a physical divergence released for adjustments, and the order's payment terms to
+// bring to the invoice's (the order has no installments yet, so they surely change).
+const char* const kTypes = "6,3,12,5";
 
 class ConcurrentResolve : public ::testing::Test {
 protected:
@@ -33,7 +34,8 @@ protected:
     void SetUp() override {
         original.exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
         int key = 9001;
-        for (const char* kind : {"NO", "NO", "NF"})
+        original.exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 101");
+        for (const char* kind : {"NO", "NO", "NF", "NO"})
             original.exec(
                 QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
                                " ID_NOTA_ENTRADA_OCORRENCIA, ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA,"

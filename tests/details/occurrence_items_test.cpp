@@ -229,14 +229,34 @@ TEST_F(OccurrenceItemsTest, TypingACodeTakesOnlyAnActiveTypeOfTheItemsKind) {
     }
 }
 
+// A type asking for a justification and an approval, then a cell emptied or a code that names
+// nothing: the row keeps none of the type's flags, so it posts and asks for no approval.
 TEST_F(OccurrenceItemsTest, EmptyingTheCodeClearsTheTypeWithoutAWord) {
-    items({{9007, "NO", 8, "aprovado pela gerência"}});
-    open();
-    typeInCell(0, kCodigoColumn, QString());
-    EXPECT_TRUE(memValue("ID_OCORRENCIAS_COMPRAS").isNull());
-    EXPECT_TRUE(memValue("DESCRICAO_OCORRENCIA_COMPRAS").isNull());
-    EXPECT_FALSE(justificationEditable());
-    EXPECT_FALSE(form->TodosItensComOcorrencia());
+    const struct {
+        const char* name;
+        QString typed;
+        bool warned;
+    } cases[] = {{"emptied", QString(), false}, {"unknown code", QStringLiteral("999"), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        items({{9007, "NO", QVariant()}});
+        open();
+        typeInCell(0, kCodigoColumn, QStringLiteral("8"));
+        ASSERT_TRUE(form->ExisteItemNecessitaAprovacao());
+        if (c.warned)
+            script->expectWarning(kNaoLocalizada);
+        typeInCell(0, kCodigoColumn, c.typed);
+        EXPECT_EQ(script->pending(), 0);
+        for (const char* field : {"ID_OCORRENCIAS_COMPRAS", "DESCRICAO_OCORRENCIA_COMPRAS", "NECESSITA_JUSTIFICATIVA",
+                                  "NECESSITA_APROVACAO", "OPERACAO"})
+            EXPECT_TRUE(memValue(field).isNull()) << field;
+        EXPECT_FALSE(justificationEditable());
+        EXPECT_FALSE(form->TodosItensComOcorrencia());
+        EXPECT_FALSE(form->ExisteItemNecessitaAprovacao());
+        form->btnPostOcorrencia->click(); // no justification asked for
+        EXPECT_EQ(mem().state(), dataset::DatasetState::Browse);
+        form.reset();
+    }
 }
 
 TEST_F(OccurrenceItemsTest, SearchingListsTheActiveTypesOfTheItemsKindAndTakesTheChosenOne) {

@@ -176,7 +176,7 @@ TEST_F(ReportTest, QuantitiesRoundAmountsKeepTwoDecimalsListsContinueOnTheNextPa
 TEST_F(ReportTest, LongJustificationIsCutAndTheTitleBlockNeverGrows) {
     items(1);
     QString longText;
-    for (int i = 1; i <= 80; ++i)
+    for (int i = 1; i <= 50; ++i) // 491 characters: as long as the column holds
         longText += QStringLiteral("palavra%1 ").arg(i);
     exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET JUSTIFICATIVA = '%1' WHERE "
                         "ID_NOTA_ENTRADA_OCORR_ITEM = 9001")
@@ -185,7 +185,7 @@ TEST_F(ReportTest, LongJustificationIsCutAndTheTitleBlockNeverGrows) {
     form->ArquivaRelatorioItem(9001);
     const auto words = pdfWords(fileBytes(pathOf(9001)));
     EXPECT_NE(findWord(words, QStringLiteral("palavra1")), nullptr);
-    EXPECT_EQ(findWord(words, QStringLiteral("palavra80")), nullptr);
+    EXPECT_EQ(findWord(words, QStringLiteral("palavra50")), nullptr);
     double lowest = 0;
     for (const auto& word : words) {
         if (word.text.startsWith(QLatin1String("palavra"))) {

@@ -146,7 +146,7 @@ TEST_F(WorkflowTest, ResolveAppliesEveryActionAndUndoPutsTheOrderBack) {
     EXPECT_EQ(invoiceSituation(), "O");
     EXPECT_EQ(item(kFirstItem, "situacao"), "P");
     EXPECT_EQ(item(kFirstItem, "usuario_aprovacao"), "");
-    EXPECT_EQ(item(kFirstItem + 6, "necessita_devolucao_integral"), "1"); // markers stay
+    EXPECT_EQ(item(kFirstItem + 6, "necessita_devolucao_integral"), "0"); // markers put back
     EXPECT_EQ(storedOrderItems(), orderBefore);
     EXPECT_EQ(form->btnFechar->text(), "&Resolver");
     EXPECT_TRUE(console->MainTable.fieldByName("USUARIO_FECHAMENTO").isNull());
@@ -486,4 +486,86 @@ TEST_F(WorkflowTest, OneOccurrenceResolvesWithoutTheDetailsForm) {
     EXPECT_FALSE(connection.inTransaction());
     workflow.discardUnstored();
     EXPECT_EQ(dump(), resolved);
+}
+
+// Resolving the same items again and again, each time with another type: every undo puts the
+// markers back as they were before its resolution, so only the latest type's marker is ever set.
+TEST_F(WorkflowTest, UndoPutsBackTheMarkersItsResolutionSet) {
+    const char* const markers[] = {"necessita_devolucao_integral", "necessita_ajustes", "necessita_complemento",
+                                   "necessita_devolucao_parcial"};
+    items({"NF", "NO"});
+    for (int type : {11, 12, 13, 14, 11}) {
+        SCOPED_TRACE(type);
+        load();
+        choose({type, 6}); // the NO item accepts the partial delivery
+        script->expectConfirm(kResolveQuestion, true);
+        click();
+        ASSERT_EQ(occurrenceSituation(), "R");
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(item(kFirstItem, markers[m]), m == type - 11 ? "1" : "0") << markers[m];
+        EXPECT_EQ(item(kFirstItem + 1, "aceita_entrega_parcial"), "1");
+
+        script->expectConfirm(kResolvedUndoQuestion, true);
+        click();
+        ASSERT_EQ(occurrenceSituation(), "P");
+        for (const char* marker : markers)
+            EXPECT_EQ(item(kFirstItem, marker), "0") << marker;
+        EXPECT_EQ(item(kFirstItem + 1, "aceita_entrega_parcial"), "0");
+    }
+}
+
+// Another open occurrence of the same invoice and order: the payment terms that this one's
+// resolution changes are recorded under it, with or without approval, and its undo gives the
+// order its installments back.
+TEST_F(WorkflowTest, PaymentTermsStayWithTheOccurrenceResolvedBesideAnotherOpenOne) {
+    exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA,"
+         " ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, SITUACAO) VALUES (99, 1001, 2026, 101, 'P')");
+    const QString installments =
+        "SELECT count(*) FROM veldo_mat.ordem_compra_parcela WHERE ano_ordem_compra = 2026 AND numero_ordem_compra = 101";
+    const QString recordedUnder =
+        "SELECT count(*) FROM veldo_mat.oc_resolucao_alteracao WHERE id_nota_entrada_ocorrencia = %1";
+    const struct {
+        const char* name;
+        int other; // the second item's type
+        const char* situation;
+        const char* undoQuestion;
+    } cases[] = {
+        {"without approval", 7, "R", "Ocorrências Aprovadas! Deseja remover a aprovação e desfazer os ajustes?"},
+        {"with approval", 8, "A", "Deseja desfazer a resolução das Ocorrências da Ordem de Compra 2026/101 ?"},
+    };
+    items({"NO", "NO"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 101");
+        load();
+        choose({5, c.other});
+        script->expectConfirm(kResolveQuestion, true);
+        click();
+        ASSERT_EQ(occurrenceSituation(), c.situation);
+        EXPECT_NE(value(installments), "0");
+        EXPECT_NE(value(recordedUnder.arg(1)), "0");
+        EXPECT_EQ(value(recordedUnder.arg(99)), "0");
+
+        script->expectConfirm(c.undoQuestion, true);
+        click();
+        EXPECT_EQ(occurrenceSituation(), "P");
+        EXPECT_EQ(value(installments), "0");
+    }
+}
+
+// An occurrence resolved before its order changes were recorded cannot be undone here: the
+// undo says so, names the order, and changes nothing.
+TEST_F(WorkflowTest, AnUndoOfOrderChangesNeverRecordedIsRefused) {
+    occurrence("R", {"A"});
+    exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 3 WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+    load();
+    ASSERT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
+    const QStringList before = dump();
+    script->expectConfirm(kResolvedUndoQuestion, true);
+    script->expectError("ORA-20006: As alterações que a resolução da ocorrência 1 fez na Ordem de Compra 2026/101 "
+                        "não foram registradas e não podem ser desfeitas automaticamente; desfaça-as manualmente "
+                        "na Ordem de Compra 2026/101. A resolução não foi desfeita.");
+    click();
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
 }

@@ -64,14 +64,19 @@ protected:
 
 TEST_F(WriteFaultsTest, EveryWriteOfAResolveAndOfAnUndoCanFailWithoutATrace) {
     items({"NO", "NO", "NO", "NO", "NO", "NO", "NF", "NF", "NF", "NF", "NO", "NF"});
+    // Without installments the order's payment terms surely change, as its quantities do.
+    exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 101");
     load();
     choose({6, 1, 2, 3, 4, 5, 11, 12, 13, 14, 7, 15});
+    const QStringList orderItems = storedOrderItems();
 
     const int resolveWrites = sweep(kResolveQuestion, "&Resolver");
     script->expectConfirm(kResolveQuestion, true);
     click();
     ASSERT_EQ(occurrenceSituation(), "R");
     ASSERT_EQ(invoiceSituation(), "L");
+    EXPECT_NE(value("SELECT count(*) FROM veldo_mat.ordem_compra_parcela WHERE numero_ordem_compra = 101"), "0");
+    EXPECT_NE(storedOrderItems(), orderItems);
 
     const int undoWrites = sweep(kResolvedUndoQuestion, "&Desfazer Resolução");
     script->expectConfirm(kResolvedUndoQuestion, true);

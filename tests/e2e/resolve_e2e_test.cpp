@@ -263,5 +263,5 @@ TEST_F(ResolveEndToEnd, AnOccurrenceIsResolvedChangingItsOrderAndUndoneChangingI
         "P");
     EXPECT_EQ(stored("SELECT necessita_ajustes FROM veldo_mat.nota_entrada_ocorr_item WHERE "
                      "id_nota_entrada_ocorr_item = 9002"),
-              "1");
+              "0"); // the undo put the marker back
 }

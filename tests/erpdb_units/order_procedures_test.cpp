@@ -456,3 +456,201 @@ TEST(OrderProceduresOnDemoData, ResolvingAndUndoingEveryOccurrenceRestoresTheOrd
     }
     EXPECT_GT(changed, 0);
 }
+
+namespace {
+
+// Occurrences 7 and 9 are both open on invoice 100 and order 2024/15; 8 is of the settled
+// order 2024/16. Their items' stored types and situations say what a resolution applied.
+const char* const kOccurrenceItems = R"sql(
+    INSERT INTO VELDO_MAT.OCORRENCIAS_COMPRAS (ID_OCORRENCIAS_COMPRAS, DESCRICAO, TIPO_DIVERGENCIA, OPERACAO) VALUES
+        (1, 'Excluir', 'NO', 'EXCLUIR ITEM'), (3, 'Quantidade', 'NO', 'CORRIGIR QUANTIDADE'),
+        (5, 'Prazo', 'NO', 'ALTERAR PRAZO PAGAMENTO'), (7, 'Aceitar', 'NO', NULL), (11, 'Recusar', 'NF', 'RECUSAR NOTA');
+    INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_OCORRENCIA,
+        TIPO_DIVERGENCIA, SITUACAO) VALUES (71, 7, 'NO', 'P'), (72, 7, 'NO', 'P'), (91, 9, 'NO', 'P'), (81, 8, 'NO', 'P');
+)sql";
+
+// The resolve stores an item right after applying its action (or leaving it for approval).
+std::string storeItem(int item, int type, const char* situation = "A") {
+    return "UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = " + std::to_string(type) +
+           ", SITUACAO = '" + situation + "' WHERE ID_NOTA_ENTRADA_OCORR_ITEM = " + std::to_string(item);
+}
+
+const std::string kPaymentTerms = call("ALTERAR_PRAZO_PAGAMENTO_OC", "2024, 15, 100, '2024-03-10 00:00:00'");
+
+} // namespace
+
+// The payment-term procedure is not told the occurrence; whatever the run looks like, the
+// change is recorded under the occurrence that the transaction resolves, and only that
+// occurrence's undo reverses it.
+TEST(ResolutionRecordsTable, PaymentTermsAreRecordedUnderTheOccurrenceBeingResolved) {
+    struct Case {
+        const char* name;
+        std::string resolved;
+        std::string other;
+        std::vector<std::string> run; // one transaction, as the resolve makes it
+    };
+    const std::vector<Case> cases = {
+        {"no approval: the review names it first",
+         "7",
+         "9",
+         {call("GERA_HISTORICO_ALTERACOES_OC", "7"), kPaymentTerms, storeItem(71, 5)}},
+        {"approval: the payment-term item comes first",
+         "7",
+         "9",
+         {kPaymentTerms, storeItem(71, 5), storeItem(72, 7, "N"),
+          "UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'A' WHERE ID_NOTA_ENTRADA_OCORRENCIA = "
+          "7"}},
+        {"approval: after another item of the occurrence",
+         "7",
+         "9",
+         {storeItem(72, 7, "N"), kPaymentTerms, storeItem(71, 5)}},
+        {"approval: after a quantity correction of the occurrence",
+         "7",
+         "9",
+         {call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"), storeItem(72, 3), kPaymentTerms,
+          storeItem(71, 5)}},
+        {"approval: the resolved one is the other's guess", "9", "7", {kPaymentTerms, storeItem(91, 5)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitsDatabase db;
+        db.exec(kFixture);
+        db.exec(kOccurrenceItems);
+        const auto before = orderState(db);
+        db.exec("BEGIN");
+        for (const std::string& sql : c.run)
+            db.exec(sql);
+        db.exec("COMMIT");
+        ASSERT_NE(orderState(db), before);
+        EXPECT_EQ(db.scalar("SELECT group_concat(DISTINCT ID_NOTA_ENTRADA_OCORRENCIA)"
+                            "  FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"),
+                  c.resolved);
+        EXPECT_EQ(
+            db.scalar(
+                "SELECT group_concat(ID_NOTA_ENTRADA_OCORRENCIA) FROM VELDO_MAT.OC_RESOLUCAO_OCORRENCIA"),
+            c.resolved);
+        EXPECT_EQ(db.scalar("SELECT ID_NOTA_ENTRADA_OCORRENCIA, DESCRICAO LIKE '%(ocorrência ' || "
+                            "ID_NOTA_ENTRADA_OCORRENCIA || ').'"
+                            "  FROM VELDO_MAT.ORDEM_COMPRA_HISTORICO WHERE DESCRICAO LIKE 'Prazo de "
+                            "pagamento da Ordem%'"),
+                  c.resolved + "|1");
+        // Sequences stay in the order the changes were made.
+        EXPECT_EQ(
+            db.scalar(
+                "SELECT COUNT(DISTINCT SEQUENCIA) = MAX(SEQUENCIA) FROM VELDO_MAT.OC_RESOLUCAO_ALTERACAO"),
+            "1");
+
+        const auto resolved = orderState(db);
+        EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", c.other)), "");
+        EXPECT_EQ(orderState(db), resolved);
+        EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", c.resolved)), "");
+        EXPECT_EQ(orderState(db), before);
+    }
+}
+
+// What an undo does follows from what the occurrence's resolution applied and recorded.
+TEST(ResolutionRecordsTable, UndoRefusesOrReversesByWhatWasRecorded) {
+    struct Case {
+        const char* name;
+        std::string setup;                   // committed before the resolution
+        std::vector<std::string> resolution; // one transaction
+        std::string occurrence;
+        std::string edit;  // made after the resolution, before the undo
+        std::string error; // start of the undo's error, "" when it succeeds
+    };
+    const std::string correct7 = call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7");
+    const std::vector<Case> cases = {
+        {"recorded changes", "", {correct7, storeItem(71, 3)}, "7", "", ""},
+        {"recorded changes, order settled since",
+         "",
+         {correct7, storeItem(71, 3)},
+         "7",
+         "UPDATE VELDO_MAT.ORDEM_COMPRA SET DATA_BAIXA = '2024-03-20 00:00:00' WHERE NUMERO_ORDEM_COMPRA = "
+         "15",
+         "ORA-20003: Ordem de compra 2024/15 baixada em 20/03/2024"},
+        {"recorded changes, value edited since",
+         "",
+         {correct7, storeItem(71, 3)},
+         "7",
+         "UPDATE VELDO_MAT.ITEM_COMPRA SET QUANTIDADE = 11 WHERE ID_ITEM_COMPRA = 1",
+         "ORA-20005: Não é possível desfazer as alterações da ocorrência 7"},
+        {"applied with nothing left to change",
+         correct7,
+         {call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 9"), storeItem(91, 3)},
+         "9",
+         "",
+         ""},
+        {"unrecorded order change",
+         "",
+         {storeItem(71, 3), "UPDATE VELDO_MAT.ITEM_COMPRA SET QUANTIDADE = 12 WHERE ID_ITEM_COMPRA = 1"},
+         "7",
+         "",
+         "ORA-20006: As alterações que a resolução da ocorrência 7 fez na Ordem de Compra 2024/15 não foram "
+         "registradas e não podem ser desfeitas automaticamente; desfaça-as manualmente na Ordem de Compra "
+         "2024/15. A resolução não foi desfeita."},
+        {"unrecorded order change on a settled order",
+         "",
+         {storeItem(81, 1)},
+         "8",
+         "",
+         "ORA-20003: Ordem de compra 2024/16 baixada em 01/02/2024"},
+        {"unrecorded, the change awaits approval", "", {storeItem(71, 3, "N")}, "7", "", ""},
+        {"markers and history only", "", {storeItem(71, 7), storeItem(72, 11)}, "7", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitsDatabase db;
+        db.exec(kFixture);
+        db.exec(kOccurrenceItems);
+        if (!c.setup.empty())
+            db.exec(c.setup);
+        const auto before = orderState(db);
+        db.exec("BEGIN");
+        for (const std::string& sql : c.resolution)
+            db.exec(sql);
+        db.exec("COMMIT");
+        if (!c.edit.empty())
+            db.exec(c.edit);
+        const auto resolved = orderState(db);
+        const std::string error = db.error(call("DESFAZER_ALTERACOES_OC", c.occurrence));
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(orderState(db), before);
+        } else {
+            EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+            EXPECT_EQ(orderState(db), resolved); // a refusal changes nothing
+        }
+    }
+}
+
+// A quantity correction carries the line's amounts that follow the quantity (10 -> 12 here),
+// rounded to cents; the order's total and installments follow, and the undo gives back every
+// stored value exactly.
+TEST_F(OrderProcedures, QuantityCorrectionCarriesTheAmountsThatFollowIt) {
+    db.exec("UPDATE VELDO_MAT.ITEM_COMPRA SET VALOR_IPI = 15, VALOR_ICMS_ST = 7.33, DESCONTO_VALOR = 5,"
+            " DESCONTO_PROMOCIONAL = 0.05, DESCONTO_OUTROS = NULL, ACRESCIMO_VALOR = 0, FRETE = 3.33"
+            " WHERE ID_ITEM_COMPRA = 1");
+    const auto before = orderState(db);
+    db.exec(call("CORRIGIR_ITEM_OC", "2024, 15, 'QUANTIDADE', 7"));
+    const struct {
+        const char* column;
+        const char* expected;
+    } amounts[] = {
+        {"QUANTIDADE", "12"},     {"VALOR_TOTAL", "120"},   {"VALOR_IPI", "18"},
+        {"VALOR_ICMS_ST", "8.8"}, {"DESCONTO_VALOR", "6"},  {"DESCONTO_PROMOCIONAL", "0.06"},
+        {"DESCONTO_OUTROS", "~"}, {"ACRESCIMO_VALOR", "0"}, {"FRETE", "4"},
+    };
+    for (const auto& a : amounts)
+        EXPECT_EQ(db.scalar(std::string("SELECT ") + a.column +
+                            " FROM VELDO_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"),
+                  a.expected)
+            << a.column;
+    // 120 + 18 + 8.8 + 4 - 6 - 0.06 for the corrected line, 100 and 51.25 for the others.
+    EXPECT_EQ(orderTotal(), "295.99");
+    EXPECT_EQ(
+        db.scalar(
+            "SELECT ROUND(SUM(VALOR), 2) FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE NUMERO_ORDEM_COMPRA = 15"),
+        "295.99");
+    EXPECT_EQ(db.error(call("DESFAZER_ALTERACOES_OC", "7")), "");
+    EXPECT_EQ(orderState(db), before);
+}

@@ -1,6 +1,7 @@
 #include "dataset/Errors.h"
 #include "tests/ui/GridFixture.h"
 #include "ui/GridEditors.h"
+#include "ui/TextLimit.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -239,4 +240,56 @@ TEST_F(EditableGrid, MemoCellsAreEditedInTheirPopupAndOnlyReadWhereTheCellIsRead
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_TRUE(memo->memo()->isReadOnly());
     EXPECT_EQ(memo->text(), "Aços Paraná");
+}
+
+TEST(TextLimit, AnEditKeepsWhatFitsOfItsInsertionAndNeverSplitsACharacter) {
+    const QString e = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        QString before, after, kept;
+        int cursor;
+    } cases[] = {
+        {"abc", "abcdef", "abcde", 5},
+        {"abc", "aXYZbc", "aXYbc", 3},       // typed in the middle
+        {"abcde", "12345678", "12345", 5},   // pasted over everything
+        {"abcde", "abcdeX", "abcde", 5},     // nothing more fits
+        {"abcd", "abcd" + e, "abcd" + e, 6}, // an emoji is one character
+        {"ab", "ab" + e + e + e + e, "ab" + e + e + e, 8},
+        {"abcd", "abcd" + e + e, "abcd" + e, 6},
+    };
+    for (const auto& c : cases) {
+        int cursor = -1;
+        EXPECT_EQ(keepWithinSize(c.before, c.after, 5, &cursor), c.kept) << c.after.toStdString();
+        EXPECT_EQ(cursor, c.cursor) << c.after.toStdString();
+    }
+}
+
+TEST_F(EditableGrid, EditorsStopInputAtTheFieldsSize) {
+    using dataset::FieldType;
+    auto sized = std::make_unique<Table>(
+        std::vector<dataset::FieldDef>{{"ID", FieldType::Double},
+                                       {"SITUACAO", FieldType::String, 2},
+                                       {"VALOR", FieldType::Double},
+                                       {"EMISSAO", FieldType::DateTime},
+                                       {"FORNECEDOR", FieldType::String, 20}},
+        std::vector<std::vector<QVariant>>{{1.0, "P", 1.0, QVariant(), "Aços Paraná"}});
+    grid.setDataSource(&sized->source);
+    table = std::move(sized);
+    std::vector<GridColumn> columns = GridFixture::columns();
+    columns[5].editor = EditorKind::Memo;
+    grid.setColumns(columns);
+    grid.setFocusedRecord(0);
+
+    typeInto("colSITUACAO", "ABC");
+    EXPECT_EQ(data().fieldByName("SITUACAO").asString(), "AB");
+    pressKey(Qt::Key_Tab);
+
+    grid.setFocusedColumn(grid.findColumn("colFORNECEDOR"));
+    ASSERT_TRUE(grid.openEditor());
+    auto* memo = grid.findChild<MemoCellEditor*>();
+    ASSERT_NE(memo, nullptr);
+    memo->showPopup();
+    memo->memo()->insertPlainText(QString::fromUtf8(" S.A. \xF0\x9F\x98\x80\xF0\x9F\x98\x80 e filiais"));
+    EXPECT_EQ(data().fieldByName("FORNECEDOR").asString(),
+              QString::fromUtf8("Aços Paraná S.A. \xF0\x9F\x98\x80\xF0\x9F\x98\x80 ")); // 20 characters
+    EXPECT_EQ(memo->memo()->toPlainText(), data().fieldByName("FORNECEDOR").asString());
 }
