@@ -9,6 +9,10 @@ inline QColor colorFromBgr(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+// The colours the forms name.
+inline const QColor kResolvedColor = colorFromBgr(16711680); // #0000FF, a resolved situation
+inline const QColor kOpenColor = colorFromBgr(255);          // #FF0000, any other situation
+
 inline quint32 bgrFromColor(const QColor& color) {
     return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
 }

@@ -1,17 +1,15 @@
 // Loading the details of the console's current occurrence: the item grids, the comparison
-// behind their colours, the occurrence items, the situation colour and the resolve button's
-// mode; the history on every change of the lower tab.
+// behind their colours, the occurrence items and the form's mode; the history on every change
+// of the lower tab.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
 #include "details/form/GridGuards.h"
-#include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
 
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace erp::details {
 
@@ -19,9 +17,6 @@ namespace {
 
 const QString kSequencialNotaEntrada = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
 const QString kCodigoMaterial = QStringLiteral("CODIGO_MATERIAL");
-
-const QColor kResolvedColor = ui::colorFromBgr(16711680); // #0000FF
-const QColor kOpenColor = ui::colorFromBgr(255);           // #FF0000
 
 } // namespace
 
@@ -74,25 +69,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     ConfiguraRecepcaoFisica();
     ConfiguraBaixaDivergencia();
 
-    // Resolved occurrences read in blue, the others in red.
-    const QString situacao = console_.MainTable.fieldByName(QStringLiteral("SITUACAO")).asString();
-    DBTextSituacao->setTextColor(situacao == QLatin1String("R") ? kResolvedColor : kOpenColor);
-
-    // Only a pending occurrence with an item still to approve can be resolved, and only then
-    // are its items classified.
-    const bool resolve = situacao == QLatin1String("P") && !TodosItensAprovados();
-    setResolveMode(resolve);
-    grd_ItensOcorrencias->setEditing(resolve);
+    // The stored occurrence decides what the resolve button does.
+    setMode(storedMode());
 
     DestacaDivergenciaCabecalho();
-}
-
-void TF_RConsoleDivergenciasComprasDetalhe::setResolveMode(bool resolve) {
-    // The caption is also the mode the button's click reads.
-    btnFechar->setIcon(QIcon(imgBotaoFechar[resolve ? 0 : 1]));
-    btnFechar->setText(resolve ? QStringLiteral("&Resolver") : QStringLiteral("&Desfazer Resolução"));
-    btnFechar->setToolTip(resolve ? QStringLiteral("Resolver as Divergências, Gera as Ocorrências e Libera para Aprovação.")
-                                  : QStringLiteral("Desfaz a resolução das Divergências"));
 }
 
 // The order grid follows the invoice grid to the first order item of the same material; with

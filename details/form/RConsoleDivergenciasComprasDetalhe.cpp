@@ -160,14 +160,14 @@ ui::GridView* itemGrid(const QString& name, QWidget* parent) {
 
 TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     console::TF_RConsoleDivergenciasCompras& console)
-    : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")), Q_ItensOC(console.MainTable.connection()),
-      Q_ItensEntrada(console.MainTable.connection()), Q_Historico(console.MainTable.connection()),
-      Q_ItensOcorencias(console.MainTable.connection()), DS_ItensOC(new dataset::DataSource(this)),
-      DS_ItensEntrada(new dataset::DataSource(this)), DS_Historico(new dataset::DataSource(this)),
-      DS_ItensOcorencias(new dataset::DataSource(this)), Q_Compra(console.MainTable.connection()),
-      Q_DivergenciaRecepcaoFisica(console.MainTable.connection()),
-      Q_DivergenciaRecepcaoFisicaDet(console.MainTable.connection()), qryWorkflow(console.MainTable.connection()),
-      console_(console) {
+    : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")),
+      Q_ItensOC(console.MainTable.connection()), Q_ItensEntrada(console.MainTable.connection()),
+      Q_Historico(console.MainTable.connection()), Q_ItensOcorencias(console.MainTable.connection()),
+      DS_ItensOC(new dataset::DataSource(this)), DS_ItensEntrada(new dataset::DataSource(this)),
+      DS_Historico(new dataset::DataSource(this)), DS_ItensOcorencias(new dataset::DataSource(this)),
+      Q_Compra(console.MainTable.connection()), Q_DivergenciaRecepcaoFisica(console.MainTable.connection()),
+      Q_DivergenciaRecepcaoFisicaDet(console.MainTable.connection()),
+      qryWorkflow(console.MainTable.connection()), console_(console), occurrence_(console.MainTable) {
     DS_ItensOC->setObjectName(QStringLiteral("DS_ItensOC"));
     DS_ItensEntrada->setObjectName(QStringLiteral("DS_ItensEntrada"));
     DS_Historico->setObjectName(QStringLiteral("DS_Historico"));
@@ -175,7 +175,6 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     Q_ItensOC.setSqlLines(itensOCSql());
     Q_ItensEntrada.setSqlLines(itensEntradaSql());
     Q_Historico.setSqlLines(historicoSql());
-    Q_ItensOcorencias.setSqlLines(itensOcorrenciasSql());
     Q_ItensEntrada.afterScroll = [this](dataset::Dataset&) { Q_ItensEntradaAfterScroll(); };
     DS_ItensOC->setDataset(&Q_ItensOC);
     DS_ItensEntrada->setDataset(&Q_ItensEntrada);

@@ -32,7 +32,7 @@ struct CellDrawInfo;
 namespace erp::details {
 
 class CellToolTips;
-struct OccurrenceSnapshot;
+class OccurrenceWorkflow;
 
 // The details of one divergence occurrence: the purchase orders the invoice settles beside the
 // invoice, their items side by side with every divergent value highlighted, and the lower tabs
@@ -50,6 +50,11 @@ public:
     ~TF_RConsoleDivergenciasComprasDetalhe() override;
 
     console::TF_RConsoleDivergenciasCompras& consoleForm() const { return console_; }
+
+    // What the resolve button does: resolve the occurrence, or undo its resolution. Decided by
+    // what is stored each time the form loads, and after each run.
+    enum class Mode { Resolve, Undo };
+    Mode mode() const { return mode_; }
 
     // Loads or reloads everything shown for the console's current row and sets the mode of the
     // resolve button. A database error ends it at the step that failed and leaves this call.
@@ -135,8 +140,8 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
-    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its
-    // resolution (DetalheWorkflow.cpp).
+    // Resolves the occurrence in resolve mode, otherwise undoes its resolution
+    // (DetalheWorkflow.cpp, through OccurrenceWorkflow).
     void btnFecharClick();
     // One line of the invoice's history, with the occurrence's keys.
     void InsereLogOcorrencia(const QString& texto);
@@ -174,9 +179,6 @@ public:
     // Posts the row being edited (the justification rule may refuse it: SilentAbort).
     void btnPostOcorrenciaClick();
     void btnCancelOcorrenciaClick();
-    // Writes the posted item row at once (a refused or zero-row write raises and stays pending)
-    // and reads it back.
-    void Q_ItensOcorenciasAfterPost();
 
     // Highlighting.
     void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
@@ -243,32 +245,23 @@ private:
     // Gives the current item the type of that code, or says there is none.
     void escolheTipo(double codigo);
     void tipoNaoLocalizado();
-    // Whether some item of memItensOcorencias matches.
-    bool anyItem(const std::function<bool(int record)>& matches) const;
-    double itemNumber(int record, const QString& field) const;
 
     // Resolve and undo (DetalheWorkflow.cpp).
     struct UserChoices;
+    OccurrenceWorkflow workflow();
     void resolveOccurrence();
-    void resolveItem();
-    void applyItemAction();
-    bool entregaParcial() const;
-    void closeOccurrenceRow(bool aprovacao);
     void undoResolution();
-    std::vector<connection::CallArgument> occurrenceArgument() const;
-    std::vector<connection::CallArgument> orderArguments(const QString& call) const;
-    void runOnInvoice(const QStringList& statement);
-    OccurrenceSnapshot loadedSnapshot() const;
-    void requireUnchanged(const OccurrenceSnapshot& loaded);
+    bool run(Mode running, const UserChoices* choices);
+    void afterStored(Mode mode, const std::function<void()>& then);
     UserChoices userChoices() const;
     void realignWithDatabase(const UserChoices* choices);
     void restoreChoices(const UserChoices& choices);
-    void showMode(bool resolve);
+    Mode storedMode() const;
+    void setMode(Mode mode);
 
     // Loading (DetalheLoading.cpp).
     // Closes the query, gives it the current row's key of the same name and opens it.
     void reopen(dataset::Query& query, const QString& keyField);
-    void setResolveMode(bool resolve);
     double currentKey(const QString& field) const;
 
     // Highlighting (DetalheHighlighting.cpp).
@@ -276,6 +269,8 @@ private:
     void installCellExplanations();
 
     console::TF_RConsoleDivergenciasCompras& console_;
+    dataset::Query& occurrence_; // the occurrence's row: the console's current row
+    Mode mode_ = Mode::Resolve;
     bool comparacaoCarregada_ = false; // the comparison matches the items shown
     bool shownOnce_ = false;
     CellToolTips* toolTipsOC_ = nullptr;

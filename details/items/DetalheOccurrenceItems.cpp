@@ -10,6 +10,7 @@
 #include "details/items/OccurrenceItemRules.h"
 #include "details/items/OccurrenceItemStatements.h"
 #include "details/items/OccurrenceTypeChoice.h"
+#include "details/items/StoredOccurrenceItems.h"
 #include "search/SearchDialogs.h"
 #include "ui/Colors.h"
 #include "ui/EventGuard.h"
@@ -48,17 +49,6 @@ const QString kJustificativaObrigatoria =
 
 constexpr quint32 kUserFilledHeaderBgr = 9037822; // #FEE789
 constexpr quint32 kOddRowBgr = 16053492;          // #F4F4F4
-
-// What the items' statement joins in from the divergence and the type: read, never written.
-const QStringList kJoinedColumns{
-    QStringLiteral("DESCRICAO_DIVERGENCIA"),
-    QStringLiteral("DESCRICAO_TIPO_DIVERGENCIA"),
-    QStringLiteral("DESCRICAO_SITUACAO"),
-    kDescricaoOcorrencia,
-    kNecessitaJustificativa,
-    kNecessitaAprovacao,
-    kOperacao,
-};
 
 // Takes a dataset event handler away for a scope and puts it back on every path out.
 class DetachedHandler {
@@ -142,16 +132,7 @@ std::vector<dataset::FieldDef> TF_RConsoleDivergenciasComprasDetalhe::memItensOc
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::configureOccurrenceItems() {
-    // Stored items: every post is written at once, by key, and read back.
-    Q_ItensOcorencias.setCachedUpdates(true);
-    Q_ItensOcorencias.setUpdateTable(QStringLiteral("VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM"));
-    Q_ItensOcorencias.setFetchRowSql(itemOcorrenciaFetchRowSql());
-    Q_ItensOcorencias.afterOpen = [this](dataset::Dataset&) {
-        Q_ItensOcorencias.setKeyFields({kIdItem});
-        for (const QString& joined : kJoinedColumns)
-            Q_ItensOcorencias.fieldByName(joined).writeRoles().inUpdate = false;
-    };
-    Q_ItensOcorencias.afterPost = [this](dataset::Dataset&) { Q_ItensOcorenciasAfterPost(); };
+    configureStoredItems(Q_ItensOcorencias);
 
     // The user's choices.
     memItensOcorencias.setCachedUpdates(true);
@@ -341,35 +322,19 @@ bool TF_RConsoleDivergenciasComprasDetalhe::TodosItensAprovados() const {
     return true;
 }
 
-double TF_RConsoleDivergenciasComprasDetalhe::itemNumber(int record, const QString& field) const {
-    const dataset::Field& column = memItensOcorencias.fieldByName(field);
-    // The row being edited counts with what the user has chosen so far.
-    const bool editing = memItensOcorencias.isEditing() && record == memItensOcorencias.recNo() - 1;
-    return itemNumberOf(editing ? column.value() : memItensOcorencias.valueAt(record, column.index()));
-}
-
-bool TF_RConsoleDivergenciasComprasDetalhe::anyItem(const std::function<bool(int record)>& matches) const {
-    if (!memItensOcorencias.isActive())
-        return false;
-    for (int record = 0; record < memItensOcorencias.recordCount(); ++record) {
-        if (matches(record))
-            return true;
-    }
-    return false;
-}
-
 bool TF_RConsoleDivergenciasComprasDetalhe::ExisteItemNecessitaAprovacao() const {
-    return anyItem([this](int record) { return itemNumber(record, kNecessitaAprovacao) == 1; });
+    return choicesNeedApproval(memItensOcorencias);
 }
 
 bool TF_RConsoleDivergenciasComprasDetalhe::TodosItensComOcorrencia() const {
-    return !anyItem([this](int record) { return itemNumber(record, kCodigo) == 0; });
+    return !anyChoice(memItensOcorencias,
+                      [this](int record) { return choiceNumber(memItensOcorencias, record, kCodigo) == 0; });
 }
 
 bool TF_RConsoleDivergenciasComprasDetalhe::JustificativasPreenchidas() const {
     const dataset::Field& justificativa = memItensOcorencias.fieldByName(kJustificativa);
-    return !anyItem([&](int record) {
-        if (itemNumber(record, kNecessitaJustificativa) != 1)
+    return !anyChoice(memItensOcorencias, [&](int record) {
+        if (choiceNumber(memItensOcorencias, record, kNecessitaJustificativa) != 1)
             return false;
         const bool editing = memItensOcorencias.isEditing() && record == memItensOcorencias.recNo() - 1;
         const QVariant text =
@@ -462,13 +427,6 @@ void TF_RConsoleDivergenciasComprasDetalhe::btnPostOcorrenciaClick() {
 void TF_RConsoleDivergenciasComprasDetalhe::btnCancelOcorrenciaClick() {
     grd_ItensOcorrencias->cancelEditor();
     memItensOcorencias.cancel();
-}
-
-// A write the database refuses, or one that changes no row, raises here: the change stays
-// pending in the query and is never counted as written.
-void TF_RConsoleDivergenciasComprasDetalhe::Q_ItensOcorenciasAfterPost() {
-    Q_ItensOcorencias.applyUpdates();
-    Q_ItensOcorencias.refreshRecord();
 }
 
 } // namespace erp::details
