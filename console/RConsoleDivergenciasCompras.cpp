@@ -11,6 +11,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 #include "ui/RadioGroup.h"
+#include "ui/WidgetGuards.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace erp::console {
 
@@ -234,17 +236,11 @@ void TF_RConsoleDivergenciasCompras::FormCreate() {
 void TF_RConsoleDivergenciasCompras::reloadList() {
     // An empty company list leaves company 0, which lists nothing.
     const double company = Q_Empresa.isEmpty() ? 0 : Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    grd_Ocorrencias->setLocked(true);
-    try {
-        MainTable.close();
-        MainTable.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(company);
-        MainTable.paramByName(QStringLiteral("situacao")).setAsString(rgSituacao->value());
-        MainTable.open();
-    } catch (...) {
-        grd_Ocorrencias->setLocked(false);
-        throw;
-    }
-    grd_Ocorrencias->setLocked(false);
+    const ui::GridLoading loading(grd_Ocorrencias);
+    MainTable.close();
+    MainTable.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(company);
+    MainTable.paramByName(QStringLiteral("situacao")).setAsString(rgSituacao->value());
+    MainTable.open();
 }
 
 void TF_RConsoleDivergenciasCompras::btnLocalizaClick() { reloadList(); }
@@ -322,14 +318,12 @@ void TF_RConsoleDivergenciasCompras::AbreConsole(bool modal) {
 }
 
 void Ex_F_RConsoleDivergenciasCompras(dataset::Connection& connection, bool modal) {
-    auto* console = new TF_RConsoleDivergenciasCompras(connection);
-    F_RConsoleDivergenciasCompras = console;
-    try {
-        console->AbreConsole(modal);
-    } catch (...) {
-        delete console;
-        throw;
-    }
+    // Deleted here only when the opening fails: afterwards the console ends itself (a modal one
+    // once closed, a modeless one when the user closes it).
+    auto console = std::make_unique<TF_RConsoleDivergenciasCompras>(connection);
+    F_RConsoleDivergenciasCompras = console.get();
+    console->AbreConsole(modal);
+    console.release();
 }
 
 } // namespace erp::console

@@ -4,9 +4,9 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
-#include "details/form/GridGuards.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
+#include "ui/WidgetGuards.h"
 
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -40,12 +40,12 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
 
     // The items of both sides; the invoice's first item brings the order grid to its material.
     {
-        GridLoading loading(grd_ItensOC);
+        ui::GridLoading loading(grd_ItensOC);
         reopen(Q_ItensOC, kSequencialNotaEntrada);
     }
     {
         // Shown once loaded: the grid is not redrawn empty in between.
-        GridUpdate quiet(grd_ItensEntrada);
+        ui::GridUpdate quiet(grd_ItensEntrada);
         reopen(Q_ItensEntrada, kSequencialNotaEntrada);
     }
     comparacao.load(console_.MainTable.connection(), currentKey(kSequencialNotaEntrada));

@@ -5,6 +5,7 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "console/RConsoleDivergenciasCompras.h"
+#include "dataset/DatasetGuards.h"
 #include "dataset/Errors.h"
 #include "dataset/Value.h"
 #include "details/items/OccurrenceItemRules.h"
@@ -16,12 +17,12 @@
 #include "ui/EventGuard.h"
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
+#include "ui/WidgetGuards.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace erp::details {
 
@@ -49,44 +50,6 @@ const QString kJustificativaObrigatoria =
 
 constexpr quint32 kUserFilledHeaderBgr = 9037822; // #FEE789
 constexpr quint32 kOddRowBgr = 16053492;          // #F4F4F4
-
-// Takes a dataset event handler away for a scope and puts it back on every path out.
-class DetachedHandler {
-public:
-    explicit DetachedHandler(dataset::Dataset::Handler& slot)
-        : slot_(slot), saved_(std::exchange(slot, nullptr)) {}
-    ~DetachedHandler() { slot_ = std::move(saved_); }
-    DetachedHandler(const DetachedHandler&) = delete;
-    DetachedHandler& operator=(const DetachedHandler&) = delete;
-
-private:
-    dataset::Dataset::Handler& slot_;
-    dataset::Dataset::Handler saved_;
-};
-
-// Keeps a dataset's controls quiet for a scope, on every path out.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(dataset::Dataset& data) : data_(data) { data_.disableControls(); }
-    ~ControlsDisabled() { data_.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    dataset::Dataset& data_;
-};
-
-// Holds a grid's refreshing back for a scope, on every path out.
-class ViewUpdate {
-public:
-    explicit ViewUpdate(ui::GridView* grid) : grid_(grid) { grid_->beginUpdate(); }
-    ~ViewUpdate() { grid_->endUpdate(); }
-    ViewUpdate(const ViewUpdate&) = delete;
-    ViewUpdate& operator=(const ViewUpdate&) = delete;
-
-private:
-    ui::GridView* grid_;
-};
 
 QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint,
                        QStyle::StandardPixmap glyph) {
@@ -285,8 +248,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
     memItensOcorencias.open();
     {
         // Loaded rows are no choice of the user's: the justification rule is not theirs.
-        const DetachedHandler rule(memItensOcorencias.beforePost);
-        const ControlsDisabled quiet(memItensOcorencias);
+        const dataset::DetachedHandler rule(memItensOcorencias.beforePost);
+        const dataset::ControlsDisabled quiet(memItensOcorencias);
         std::vector<std::pair<int, int>> sameName; // memory field, query field
         for (int i = 0; i < memItensOcorencias.fieldCount(); ++i) {
             if (const dataset::Field* stored =
@@ -303,7 +266,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
     // The grid starts on the first item, whose type decides whether "Justificativa" is editable.
     memItensOcorencias.first();
     {
-        const ViewUpdate once(grd_ItensOcorrencias);
+        const ui::GridUpdate once(grd_ItensOcorrencias);
         grd_ItensOcorrencias->bestFit();
     }
     DS_memItensOcorenciasStateChange();

@@ -20,18 +20,6 @@ namespace {
 const QString kIdItem = QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM");
 const QString kLogo = QStringLiteral("ppImage1");
 
-// Shows a dataset unfiltered again when the scope ends, on every path out.
-class FilterOff {
-public:
-    explicit FilterOff(dataset::Dataset& data) : data_(data) {}
-    ~FilterOff() { data_.setFiltered(false); }
-    FilterOff(const FilterOff&) = delete;
-    FilterOff& operator=(const FilterOff&) = delete;
-
-private:
-    dataset::Dataset& data_;
-};
-
 } // namespace
 
 void TF_RConsoleDivergenciasComprasDetalhe::configuraRelatorio() {
@@ -64,7 +52,7 @@ QString TF_RConsoleDivergenciasComprasDetalhe::GeraPDFOcorrencia() {
 QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem) {
     // The report reads the occurrence items as that one item.
     const QString id = dataset::numberToText(idItem);
-    const FilterOff unfilter(Q_ItensOcorencias);
+    const dataset::FilterOff unfilter(Q_ItensOcorencias);
     Q_ItensOcorencias.setFiltered(false);
     Q_ItensOcorencias.setFilter(kIdItem + QStringLiteral(" = ") + id);
     Q_ItensOcorencias.setFiltered(true);

@@ -3,6 +3,7 @@
 // the new mode at once, then load and archive).
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
+#include "dataset/DatasetGuards.h"
 #include "details/workflow/OccurrenceWorkflow.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
@@ -21,30 +22,6 @@ const QString kSituacao = QStringLiteral("SITUACAO");
 
 const QString kStaleWarning =
     QStringLiteral("A ocorrência foi alterada por outro usuário. Os dados serão recarregados.");
-
-// While a dataset is walked row by row its controls are off, and its cursor goes back to the
-// row it was on, on every path out.
-class DatasetScan {
-public:
-    explicit DatasetScan(dataset::Dataset& data) : data_(data), recNo_(data.recNo()) {
-        data_.disableControls();
-    }
-    ~DatasetScan() {
-        try {
-            if (data_.isActive() && !data_.isEditing() && recNo_ > 0 && recNo_ <= data_.recordCount())
-                data_.setRecNo(recNo_);
-        } catch (...) {
-            // The cursor stays where the walk left it; the data is not harmed.
-        }
-        data_.enableControls();
-    }
-    DatasetScan(const DatasetScan&) = delete;
-    DatasetScan& operator=(const DatasetScan&) = delete;
-
-private:
-    dataset::Dataset& data_;
-    int recNo_;
-};
 
 } // namespace
 
@@ -180,13 +157,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::realignWithDatabase(const UserChoice
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::restoreChoices(const UserChoices& choices) {
-    const dataset::Dataset::Handler rule = std::exchange(memItensOcorencias.beforePost, nullptr);
-    struct PutBack {
-        dataset::Dataset& data;
-        dataset::Dataset::Handler rule;
-        ~PutBack() { data.beforePost = rule; }
-    } putBack{memItensOcorencias, rule};
-    const DatasetScan scan(memItensOcorencias);
+    // Put back, these are no new choice of the user's: the justification rule is not theirs.
+    const dataset::DetachedHandler rule(memItensOcorencias.beforePost);
+    const dataset::DatasetScan scan(memItensOcorencias);
     for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next()) {
         const auto chosen = choices.rows.find(memItensOcorencias.fieldByName(kIdItem).asFloat());
         if (chosen == choices.rows.end())
@@ -228,7 +201,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::InsereLogOcorrencia(const QString& t
 // the grid quiet. The first failure ends the walk: the items before it keep their new document,
 // the later ones what they had.
 void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
-    const DatasetScan scan(memItensOcorencias);
+    const dataset::DatasetScan scan(memItensOcorencias);
     for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next())
         GeraPDFOcorrencia();
 }

@@ -4,6 +4,7 @@
 #include "details/workflow/OccurrenceWorkflow.h"
 
 #include "connection/SharedQueries.h"
+#include "dataset/DatasetGuards.h"
 #include "dataset/Errors.h"
 #include "dataset/Query.h"
 #include "dataset/SqlParameters.h"
@@ -26,18 +27,6 @@ const QString kNumeroOrdem = QStringLiteral("NUMERO_ORDEM_COMPRA");
 const QString kPrevisaoEntrega = QStringLiteral("PREVISAO_ENTREGA");
 const QString kIdItem = QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM");
 const QString kSituacao = QStringLiteral("SITUACAO");
-
-// Controls off without a cursor to restore: the walk's own end is where the rows stay.
-class ControlsOff {
-public:
-    explicit ControlsOff(dataset::Dataset& data) : data_(data) { data_.disableControls(); }
-    ~ControlsOff() { data_.enableControls(); }
-    ControlsOff(const ControlsOff&) = delete;
-    ControlsOff& operator=(const ControlsOff&) = delete;
-
-private:
-    dataset::Dataset& data_;
-};
 
 void editRow(dataset::Dataset& data) {
     if (!data.isEditing())
@@ -167,7 +156,7 @@ void OccurrenceWorkflow::undo(const OccurrenceSnapshot& loaded) {
     requireUnchanged(loaded);
     connection::callProcedure(row_.connection(), calls::kDesfazerAlteracoesOc, occurrenceArgument());
     {
-        const ControlsOff quiet(items_);
+        const dataset::ControlsDisabled quiet(items_);
         for (items_.first(); !items_.eof(); items_.next()) {
             editRow(items_);
             items_.fieldByName(kSituacao).setValue(QStringLiteral("P"));
