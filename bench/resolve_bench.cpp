@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     console::TF_RConsoleDivergenciasCompras console(connection);
     if (!console.MainTable.locate(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"), 1.0))
         throw std::runtime_error("occurrence 1 is not listed");
-    details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+    details::TF_RConsoleDivergenciasComprasDetalhe form(console.MainTable, console.dsMainTable);
     form.CarregaDetalhe();
     g_form = &form;
 

@@ -54,7 +54,6 @@ const QStringList& columnsNeverWritten() {
 }
 
 const QString kMoneyFormat = QStringLiteral("###,###,##0.00");
-constexpr quint32 kOddRowColor = 16053492; // #F4F4F4
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint) {
     auto* button = new QToolButton(bar);
@@ -218,7 +217,7 @@ void TF_RConsoleDivergenciasCompras::buildGrid() {
     options.enterMovesToNextCell = true;
     options.tabMovesBetweenCells = true;
     grd_Ocorrencias->setOptions(options);
-    grd_Ocorrencias->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grd_Ocorrencias->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_Ocorrencias->setDataSource(dsMainTable);
     connect(grd_Ocorrencias, &ui::GridView::dblClick, this, ui::guarded([this] { view_OcorrenciasDblClick(); }));
 }
@@ -269,8 +268,8 @@ void TF_RConsoleDivergenciasCompras::btnDetalheClick() {
     if (!g_detailsOpener)
         return;
     QPointer<TF_RConsoleDivergenciasCompras> self(this);
-    const bool normalEnd = g_detailsOpener(*this);
-    if (self && normalEnd)
+    g_detailsOpener(MainTable, dsMainTable);
+    if (self)
         reloadList(); // a resolved or reopened occurrence moves to its new list
 }
 

@@ -3,7 +3,6 @@
 // of the lower tab.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
 #include "ui/WidgetGuards.h"
@@ -22,7 +21,7 @@ const QString kCodigoMaterial = QStringLiteral("CODIGO_MATERIAL");
 
 // A null key of the current row is passed as 0.
 double TF_RConsoleDivergenciasComprasDetalhe::currentKey(const QString& field) const {
-    return console_.MainTable.fieldByName(field).asFloat();
+    return occurrence_.fieldByName(field).asFloat();
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::reopen(dataset::Query& query, const QString& keyField) {
@@ -48,7 +47,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
         ui::GridUpdate quiet(grd_ItensEntrada);
         reopen(Q_ItensEntrada, kSequencialNotaEntrada);
     }
-    comparacao.load(console_.MainTable.connection(), currentKey(kSequencialNotaEntrada));
+    comparacao.load(occurrence_.connection(), currentKey(kSequencialNotaEntrada));
     comparacaoCarregada_ = true;
     grd_ItensOC->viewport()->update();
     grd_ItensEntrada->viewport()->update();

@@ -2,10 +2,9 @@
 // invoice panels with their header blocks and item grids, then the lower tabs.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "details/comparison/ItemGridColumns.h"
 #include "details/form/ButtonGlyphs.h"
-#include "details/form/DetailsStatements.h"
+#include "details/form/LoadingStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/EventGuard.h"
@@ -29,9 +28,6 @@ namespace erp::details {
 TF_RConsoleDivergenciasComprasDetalhe* F_RConsoleDivergenciasComprasDetalhe = nullptr;
 
 namespace {
-
-constexpr quint32 kOddRowColor = 16053492;        // #F4F4F4
-constexpr quint32 kGradientActiveCaption = 15389113; // #B9D1EA, the title bars' colour
 
 QFont boldSansSerif() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -74,7 +70,7 @@ QWidget* titleBar(const QString& caption, QWidget* parent) {
     title->setFont(font);
     title->setFixedHeight(16);
     title->setAlignment(Qt::AlignCenter);
-    setBackground(title, ui::colorFromBgr(kGradientActiveCaption));
+    setBackground(title, ui::colorFromBgr(ui::kTitleBarBgr));
     return title;
 }
 
@@ -152,22 +148,22 @@ ui::GridView* itemGrid(const QString& name, QWidget* parent) {
     options.keepSelection = true;
     options.bandHeaderVisible = false;
     grid->setOptions(options);
-    grid->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grid->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     return grid;
 }
 
 } // namespace
 
 TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
-    console::TF_RConsoleDivergenciasCompras& console)
+    dataset::Query& occurrence, dataset::DataSource* occurrenceRow)
     : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")),
-      Q_ItensOC(console.MainTable.connection()), Q_ItensEntrada(console.MainTable.connection()),
-      Q_Historico(console.MainTable.connection()), Q_ItensOcorencias(console.MainTable.connection()),
+      Q_ItensOC(occurrence.connection()), Q_ItensEntrada(occurrence.connection()),
+      Q_Historico(occurrence.connection()), Q_ItensOcorencias(occurrence.connection()),
       DS_ItensOC(new dataset::DataSource(this)), DS_ItensEntrada(new dataset::DataSource(this)),
       DS_Historico(new dataset::DataSource(this)), DS_ItensOcorencias(new dataset::DataSource(this)),
-      Q_Compra(console.MainTable.connection()), Q_DivergenciaRecepcaoFisica(console.MainTable.connection()),
-      Q_DivergenciaRecepcaoFisicaDet(console.MainTable.connection()),
-      qryWorkflow(console.MainTable.connection()), console_(console), occurrence_(console.MainTable) {
+      Q_Compra(occurrence.connection()), Q_DivergenciaRecepcaoFisica(occurrence.connection()),
+      Q_DivergenciaRecepcaoFisicaDet(occurrence.connection()), qryWorkflow(occurrence.connection()),
+      occurrence_(occurrence), occurrenceRow_(occurrenceRow) {
     DS_ItensOC->setObjectName(QStringLiteral("DS_ItensOC"));
     DS_ItensEntrada->setObjectName(QStringLiteral("DS_ItensEntrada"));
     DS_Historico->setObjectName(QStringLiteral("DS_Historico"));
@@ -278,7 +274,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildToolBar() {
 }
 
 QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildSituationStrip() {
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     pnlSituacao = new QWidget(pnlTop);
     pnlSituacao->setObjectName(QStringLiteral("pnlSituacao"));
     pnlSituacao->setFixedHeight(32);
@@ -322,7 +318,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildOrderPanel() {
 }
 
 QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildOrderHeader() {
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     QVBoxLayout* lines = nullptr;
     QVBoxLayout* groups = nullptr;
     pnlOrdemCompraTop = headerBlock(pnlOrdemCompra, 154, lines, groups);
@@ -381,7 +377,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoicePanel() {
 }
 
 QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoiceHeader() {
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     QVBoxLayout* lines = nullptr;
     QVBoxLayout* groups = nullptr;
     Panel1 = headerBlock(pnlNotaEntrada, 135, lines, groups);
@@ -480,7 +476,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildHistoryGrid() {
     ui::GridOptions options;
     options.editing = false;
     grd_ConsultaLog->setOptions(options);
-    grd_ConsultaLog->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grd_ConsultaLog->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_ConsultaLog->setDataSource(DS_Historico);
 }
 

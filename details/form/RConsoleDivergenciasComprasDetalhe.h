@@ -18,10 +18,6 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
-namespace erp::console {
-class TF_RConsoleDivergenciasCompras;
-}
-
 namespace erp::ui {
 class DBLabel;
 class DBMemo;
@@ -36,20 +32,20 @@ class OccurrenceWorkflow;
 
 // The details of one divergence occurrence: the purchase orders the invoice settles beside the
 // invoice, their items side by side with every divergent value highlighted, and the lower tabs
-// of the occurrence items and the invoice's history. It works on the current row of the console
-// it was opened from (its MainTable), whose data source feeds the header texts.
+// of the occurrence items and the invoice's history. It works on the current row of the
+// occurrence list it was opened from (the console's), whose data source feeds the header texts.
 //
-// One class whose code is spread over files by concern: layout (this header's .cpp), loading
-// (DetalheLoading.cpp), highlighting (DetalheHighlighting.cpp); the conference tab, the occurrence
-// items, the resolve / undo workflow and the report each add a file of their own.
+// One class whose code is spread over the folders of details/ by part, each Detalhe*.cpp beside
+// the part's statements and helpers: form/ (this header, layout, loading), comparison/
+// (highlighting), conference/, items/ (the occurrence items), workflow/ (the resolve button over
+// OccurrenceWorkflow) and report/.
 class TF_RConsoleDivergenciasComprasDetalhe : public ui::FormBase {
     Q_OBJECT
 public:
     // Builds the form; nothing is read until it is shown (FormShow runs CarregaDetalhe).
-    explicit TF_RConsoleDivergenciasComprasDetalhe(console::TF_RConsoleDivergenciasCompras& console);
+    // `occurrence` is the list whose current row is the occurrence, `occurrenceRow` its data source.
+    TF_RConsoleDivergenciasComprasDetalhe(dataset::Query& occurrence, dataset::DataSource* occurrenceRow);
     ~TF_RConsoleDivergenciasComprasDetalhe() override;
-
-    console::TF_RConsoleDivergenciasCompras& consoleForm() const { return console_; }
 
     // What the resolve button does: resolve the occurrence, or undo its resolution. Decided by
     // what is stored each time the form loads, and after each run.
@@ -268,8 +264,8 @@ private:
     void paintItemCell(ItemSide side, ui::CellDrawInfo& cell) const;
     void installCellExplanations();
 
-    console::TF_RConsoleDivergenciasCompras& console_;
-    dataset::Query& occurrence_; // the occurrence's row: the console's current row
+    dataset::Query& occurrence_;         // the occurrence: the list's current row
+    dataset::DataSource* occurrenceRow_; // its data source
     Mode mode_ = Mode::Resolve;
     bool comparacaoCarregada_ = false; // the comparison matches the items shown
     bool shownOnce_ = false;

@@ -4,7 +4,6 @@
 // resolve asks before it writes anything.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/DatasetGuards.h"
 #include "dataset/Errors.h"
 #include "dataset/Value.h"
@@ -47,9 +46,6 @@ const QString kColunaJustificativa = QStringLiteral("view_ItensOcorrenciasJUSTIF
 const QString kOcorrenciaNaoLocalizada = QStringLiteral("Ocorrência não localizada!");
 const QString kJustificativaObrigatoria =
     QStringLiteral("A Ocorrência informada exige o preenchimento do campo \"Justificativa\".");
-
-constexpr quint32 kUserFilledHeaderBgr = 9037822; // #FEE789
-constexpr quint32 kOddRowBgr = 16053492;          // #F4F4F4
 
 QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint,
                        QStyle::StandardPixmap glyph) {
@@ -118,7 +114,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(4);
 
-    const QColor userFilled = ui::colorFromBgr(kUserFilledHeaderBgr);
+    const QColor userFilled = ui::colorFromBgr(ui::kUserFilledBgr);
     grd_ItensOcorrencias = new ui::GridView(tsItensOcorrencia);
     grd_ItensOcorrencias->setObjectName(QStringLiteral("grd_ItensOcorrencias"));
     grd_ItensOcorrencias->setBands({{QStringLiteral("Divergência"), 441},
@@ -198,7 +194,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     options.enterMovesToNextCell = true;
     options.tabMovesBetweenCells = true;
     grd_ItensOcorrencias->setOptions(options);
-    grd_ItensOcorrencias->setOddRowColor(ui::colorFromBgr(kOddRowBgr));
+    grd_ItensOcorrencias->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_ItensOcorrencias->setDataSource(DS_memItensOcorencias);
     grd_ItensOcorrencias->setCustomDrawCell(
         [](ui::CellDrawInfo& cell) { view_ItensOcorrenciasCustomDrawCell(cell); });
@@ -343,7 +339,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::
 // No such code, an inactive type or one of the other divergence kind (deactivated since the
 // search listed it, too) leaves the row without a type.
 void TF_RConsoleDivergenciasComprasDetalhe::escolheTipo(double codigo) {
-    if (!chooseOccurrenceType(console_.MainTable.connection(), memItensOcorencias, codigo)) {
+    if (!chooseOccurrenceType(occurrence_.connection(), memItensOcorencias, codigo)) {
         tipoNaoLocalizado();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "dataset/SqlText.h"
 #include "dataset/Value.h"
-#include "search/SearchSql.h"
 
 #include <QVariant>
 #include <functional>
@@ -25,7 +25,7 @@ inline int typeFlagOf(const QVariant& value) {
 
 // Blanks and control characters alone are no justification.
 inline bool isBlankJustification(const QString& text) {
-    return search::trimBlanks(text).isEmpty();
+    return dataset::trimBlanks(text).isEmpty();
 }
 
 // A number of the user's choice for one item (a row of the details form's memory table): the

@@ -1,7 +1,6 @@
 #include "details/items/StoredOccurrenceItems.h"
 
 #include "dataset/Query.h"
-#include "details/form/DetailsStatements.h"
 #include "details/items/OccurrenceItemStatements.h"
 
 namespace erp::details {

@@ -3,7 +3,6 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "connection/SharedQueries.h"
-#include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Value.h"
 #include "details/report/PrivateFile.h"
 #include "details/report/ReportLayout.h"
@@ -23,7 +22,7 @@ const QString kLogo = QStringLiteral("ppImage1");
 } // namespace
 
 void TF_RConsoleDivergenciasComprasDetalhe::configuraRelatorio() {
-    ppRelatorio = buildRelatorio({&Q_ItensOcorencias, &console_.MainTable, &Q_ItensOC, &Q_ItensEntrada});
+    ppRelatorio = buildRelatorio({&Q_ItensOcorencias, &occurrence_, &Q_ItensOC, &Q_ItensEntrada});
     ppRelatorio.title.beforePrint = [this](report::Band&) { ppTitleBand1BeforePrint(); };
 }
 
@@ -34,7 +33,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ppTitleBand1BeforePrint() {
     if (!image || !image->visible || image->tag != 0)
         return;
     image->tag = 1;
-    if (std::optional<QImage> logo = connection::GetLogotipoEmpresa(console_.MainTable.connection()))
+    if (std::optional<QImage> logo = connection::GetLogotipoEmpresa(occurrence_.connection()))
         image->picture = *logo;
 }
 
@@ -64,7 +63,7 @@ QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idIte
     writePrivateFile(path, pdf);
 
     // Outside the resolution's transaction: the connection commits the statement by itself.
-    dataset::Query store(console_.MainTable.connection());
+    dataset::Query store(occurrence_.connection());
     store.setSqlLines(gravaPdfRelatorioSql());
     store.paramByName(QStringLiteral("PDF_RELATORIO")).setAsBlob(pdf);
     store.paramByName(kIdItem).setAsFloat(Q_ItensOcorencias.fieldByName(kIdItem).asFloat());

@@ -143,10 +143,10 @@ TEST_F(ConsoleTest, ARefusedWriteIsAnErrorAndStaysPending) {
 TEST_F(ConsoleTest, DetailsReReadTheRowAndAVanishedRowStopsWithItsError) {
     TF_RConsoleDivergenciasCompras console(connection);
     int opened = 0;
-    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](TF_RConsoleDivergenciasCompras& from) {
-        EXPECT_EQ(&from, &console);
+    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](dataset::Query& from, dataset::DataSource* row) {
+        EXPECT_EQ(&from, &console.MainTable);
+        EXPECT_EQ(row, console.dsMainTable);
         ++opened;
-        return true;
     });
     console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 7.0);
     db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 7");
@@ -232,10 +232,8 @@ TEST_F(ConsoleTest, EnterOutsideTheGridMovesToTheNextControl) {
 
 TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
     int detailsOpened = 0;
-    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](TF_RConsoleDivergenciasCompras&) {
-        ++detailsOpened;
-        return true;
-    });
+    TF_RConsoleDivergenciasCompras::setDetailsOpener(
+        [&](dataset::Query&, dataset::DataSource*) { ++detailsOpened; });
     QTimer::singleShot(0, [&] {
         TF_RConsoleDivergenciasCompras* console = F_RConsoleDivergenciasCompras;
         ASSERT_NE(console, nullptr);

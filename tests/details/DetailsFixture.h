@@ -3,7 +3,7 @@
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "dataset/sqlite/SqliteEngine.h"
-#include "details/form/CellToolTips.h"
+#include "details/comparison/CellToolTips.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "tests/support/db/TestDatabase.h"
 #include "ui/MessageService.h"
@@ -134,7 +134,8 @@ protected:
 
     // A details form on the console's current row, loaded as its showing would load it.
     std::unique_ptr<TF_RConsoleDivergenciasComprasDetalhe> loadedDetails() {
-        auto form = std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(*console);
+        auto form =
+            std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(console->MainTable, console->dsMainTable);
         form->CarregaDetalhe();
         return form;
     }

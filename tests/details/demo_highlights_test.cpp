@@ -1,6 +1,7 @@
 #include "console/ConsoleStatements.h"
 #include "dataset/Query.h"
 #include "details/comparison/DivergenceComparison.h"
+#include "details/comparison/HeaderComparison.h"
 #include "details/comparison/ItemGridColumns.h"
 #include "tests/support/db/TestDatabase.h"
 
