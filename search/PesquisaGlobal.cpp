@@ -2,7 +2,7 @@
 
 #include "connection/GlobalLibrary.h"
 #include "dataset/DatasetGuards.h"
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "ui/FormBase.h"
 #include "ui/GridView.h"
 #include "ui/WidgetGuards.h"
@@ -54,7 +54,7 @@ QVariant TF_PesquisaGlobal::Open(const QString& SQL, int ResultField, int Defaul
     // What the search read is let go of on every way out, the chosen value taken before.
     const dataset::ClosedAtExit closed(cdsMain);
     if (ResultField < 1 || ResultField > cdsMain.fieldCount())
-        throw dataset::DatabaseError(
+        throw dataset::UsageError(
             QStringLiteral("Campo de resultado %1 inexistente: a pesquisa tem %2 campos.")
                 .arg(ResultField)
                 .arg(cdsMain.fieldCount()));

@@ -5,7 +5,7 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "dataset/DatasetGuards.h"
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "dataset/Value.h"
 #include "details/items/OccurrenceItemRules.h"
 #include "details/items/OccurrenceItemStatements.h"
@@ -311,7 +311,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::setJustificativaEditable(bool editab
 void TF_RConsoleDivergenciasComprasDetalhe::
     view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick() {
     if (!search::F_PesquisaGlobal7)
-        throw dataset::DatabaseError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
+        throw dataset::UsageError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
     const QString tipo = memItensOcorencias.fieldByName(kTipoDivergencia).asString();
     const QVariant codigo = search::F_PesquisaGlobal7->Open(tiposOcorrenciaPesquisaSql(tipo), 2, 1, 1,
                                                             search::pgWordSearch, QString());

@@ -5,7 +5,7 @@
 
 #include "connection/SharedQueries.h"
 #include "dataset/DatasetGuards.h"
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "dataset/Query.h"
 #include "dataset/SqlParameters.h"
 #include "dataset/Transaction.h"
@@ -98,7 +98,7 @@ void OccurrenceWorkflow::applyItemAction(int record) {
         return;
     case ItemAction::Kind::PaymentTerms:
         if (row_.fieldByName(kPrevisaoEntrega).isNull())
-            throw dataset::DatabaseError(QStringLiteral(
+            throw dataset::RuleViolation(QStringLiteral(
                 "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as "
                 "Parcelas Pagamento. Por favor verifique."));
         connection::callProcedure(connection, action.call, orderArguments(action.call));

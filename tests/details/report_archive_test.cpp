@@ -1,4 +1,4 @@
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "details/report/ReportStatements.h"
 #include "tests/details/ReportFixture.h"
 #include "tests/support/db/QueryPlan.h"
@@ -249,7 +249,7 @@ TEST_F(ReportTest, FailingStepLeavesTheItemsUnfilteredAndReachesTheCaller) {
     auto form = loadedDetails();
     // The file cannot take its name: a folder stands there.
     ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("ConsoleDivergenciasOCORRENCIA_9001.pdf")));
-    EXPECT_THROW(form->ArquivaRelatorioItem(9001), std::runtime_error);
+    EXPECT_THROW(form->ArquivaRelatorioItem(9001), dataset::FileError);
     EXPECT_FALSE(form->Q_ItensOcorencias.filtered());
     EXPECT_EQ(form->Q_ItensOcorencias.recordCount(), 2);
     EXPECT_TRUE(stored(9001).isEmpty());
