@@ -241,10 +241,11 @@ TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
         QApplication::processEvents();
         EXPECT_EQ(ui::test::clashingAccelerators(*console), QStringList());
         QWindow* window = console->windowHandle();
-        // A button's accelerator clicks it the way a user sees it pressed: a moment later.
-        auto click = [&](Qt::Key key) {
+        // A button's accelerator clicks it the way a user sees it pressed: a moment later. The
+        // wait is for the click's effect, however long the machine takes to deliver it.
+        auto click = [&](Qt::Key key, const std::function<bool()>& done) {
             QTest::keyClick(window, key, Qt::AltModifier);
-            QTest::qWait(250);
+            EXPECT_TRUE(QTest::qWaitFor(done, 10000)) << char(key);
         };
         auto focusIn = [](const QWidget* control) {
             const QWidget* focus = QApplication::focusWidget();
@@ -261,13 +262,12 @@ TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
         EXPECT_TRUE(focusIn(console->ComboEmpresa));
 
         db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'A' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 5");
-        click(Qt::Key_L); // "&Localiza": read the list again
-        EXPECT_EQ(ids(console->MainTable), (QList<int>{3, 5}));
+        // "&Localiza": read the list again
+        click(Qt::Key_L, [&] { return ids(console->MainTable) == QList<int>{3, 5}; });
 
-        click(Qt::Key_D); // "&Detalhes"
-        EXPECT_EQ(detailsOpened, 1);
+        click(Qt::Key_D, [&] { return detailsOpened == 1; }); // "&Detalhes"
 
-        click(Qt::Key_S); // "&Sair"
+        click(Qt::Key_S, [&] { return !console->isVisible(); }); // "&Sair"
         if (console->isVisible()) {
             ADD_FAILURE() << "Alt+S left the console open";
             console->close();

@@ -78,6 +78,24 @@ protected:
         qputenv("TMPDIR", savedTmpDir);
     }
 
+    // The database refuses to store the report of one occurrence item ("gravação recusada"): a
+    // trigger written into the schema file behind the product's back.
+    void refuseStoredReport(int item) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
+                  SQLITE_OK);
+        const QByteArray trigger =
+            QStringLiteral(
+                "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
+                " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = %1 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); "
+                "END")
+                .arg(item)
+                .toUtf8();
+        EXPECT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+
     void exec(const QString& sql) {
         dataset::Query query(connection);
         query.setSql(sql);

@@ -1,8 +1,8 @@
 // A user resolving occurrence 1 in a process of its own: the real console and details form,
 // offscreen, the question answered Yes by script. Arguments: the database folder and the type
 // chosen for each item, in the grid's order ("6,1,2"). It says "ready" once the form is loaded,
-// clicks the button when a line arrives on its input, then lists the dialogs it was shown and
-// says "done". The parent may kill it at any moment in between.
+// "running" as it clicks the button when a line arrives on its input, then lists the dialogs it
+// was shown and says "done". The parent may kill it at any moment in between.
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
         std::cout << "ready" << std::endl;
         std::string line;
         std::getline(std::cin, line);
+        std::cout << "running" << std::endl;
         form.btnFechar->click();
         for (const ui::MessageScript::Shown& shown : script->shown())
             std::cout << "dialog: " << ui::messageKindName(shown.kind).toStdString() << ": "

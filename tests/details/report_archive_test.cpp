@@ -255,17 +255,7 @@ TEST_F(ReportTest, FailingStepLeavesTheItemsUnfilteredAndReachesTheCaller) {
     EXPECT_TRUE(stored(9001).isEmpty());
 
     // The database refuses to store the second item's document.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
-              SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(
-            raw,
-            "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
-            " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
-            nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(raw);
+    refuseStoredReport(9002);
     try {
         form->ArquivaRelatorioItem(9002);
         ADD_FAILURE() << "the refusal did not reach the caller";
