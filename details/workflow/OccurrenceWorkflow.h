@@ -16,9 +16,12 @@ namespace erp::details {
 // no dialog. It works on
 // - the occurrence's row: the current row of `occurrence` (the console's list), whose posts are
 //   written at once (its afterPost applies them);
-// - the occurrence's stored items, `storedItems`, set up by configureStoredItems;
-// - the user's choice for each item: a dataset with the columns of the details form's memory
-//   table, read in place (its cursor does not move).
+// - the occurrence's stored items, `storedItems`, set up by configureStoredItems
+//   (details/items/StoredOccurrenceItems.h);
+// - the user's choice for each item: a dataset with at least ID_NOTA_ENTRADA_OCORR_ITEM,
+//   TIPO_DIVERGENCIA, ID_OCORRENCIAS_COMPRAS, JUSTIFICATIVA, NECESSITA_APROVACAO and OPERACAO
+//   (the details form's memory table has them; chooseOccurrenceType fills a row), read in place:
+//   its cursor does not move.
 // Each run is one transaction on the occurrence's connection, committed at its end and rolled
 // back on any error, which then leaves the run; the caller asks first, reports what the run
 // throws and, after a failure, calls discardUnstored.
