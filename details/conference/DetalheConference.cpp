@@ -3,11 +3,10 @@
 // clearing (by the company's parameter) is set at every load.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "details/conference/ConferenceStatements.h"
-#include "details/form/GridGuards.h"
 #include "ui/Colors.h"
 #include "ui/GridView.h"
+#include "ui/WidgetGuards.h"
 
 #include <QGroupBox>
 #include <QTabWidget>
@@ -49,7 +48,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::PageControl1Change() {
         reopen(Q_Compra, kSequencialNotaEntrada);
         {
             // The materials and their components are laid out once, when both are read.
-            GridUpdate quiet(grd_RecepcaoFisica);
+            ui::GridUpdate quiet(grd_RecepcaoFisica);
             reopenWith(Q_DivergenciaRecepcaoFisica, QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), invoice);
             reopenWith(Q_DivergenciaRecepcaoFisicaDet, QStringLiteral("P_SEQUENCIAL_NOTA"), invoice);
         }
@@ -70,7 +69,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::Q_DivergenciaRecepcaoFisicaDetAfterO
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraRecepcaoFisica() {
-    dataset::Query categoria(console_.MainTable.connection());
+    dataset::Query categoria(occurrence_.connection());
     categoria.setSqlLines(categoriaSql());
     categoria.paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
         .setAsFloat(currentKey(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
@@ -95,7 +94,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraRecepcaoFisica() {
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraBaixaDivergencia() {
-    dataset::Query parametro(console_.MainTable.connection());
+    dataset::Query parametro(occurrence_.connection());
     parametro.setSqlLines(parametroBaixaSql());
     parametro.paramByName(QStringLiteral("codigo_empresa"))
         .setAsFloat(currentKey(QStringLiteral("CODIGO_EMPRESA")));
@@ -115,7 +114,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraBaixaDivergencia() {
 }
 
 bool TF_RConsoleDivergenciasComprasDetalhe::ExisteItemComposicao() const {
-    dataset::Query composicao(console_.MainTable.connection());
+    dataset::Query composicao(occurrence_.connection());
     composicao.setSqlLines(composicaoSql());
     composicao.paramByName(QStringLiteral("p_sequencial_nota_entrada"))
         .setAsFloat(currentKey(kSequencialNotaEntrada));
