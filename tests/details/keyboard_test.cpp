@@ -56,7 +56,7 @@ void whenDetailsShown(std::function<void()> then) {
 // Enter, and the justification (ended by Ctrl+Enter) where the type asks for one; Alt+R and
 // the confirmation; then Alt+D undoes it all.
 TEST_F(DetailsTest, TheWholeJobGoesByKeyboard) {
-    details::installDetailsOpener();
+    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
     const QString resolveQuestion =
         QStringLiteral("Deseja resolver as Ocorrências da Ordem de Compra 2026/102 ?");
     const QString undoQuestion =
@@ -107,13 +107,13 @@ TEST_F(DetailsTest, TheWholeJobGoesByKeyboard) {
 
         key(Qt::Key_R, Qt::AltModifier); // "&Resolver"
         QTest::qWait(250);
-        situations << occurrenceValue(form->consoleForm().MainTable, "SITUACAO");
+        situations << occurrenceValue(console::F_RConsoleDivergenciasCompras->MainTable, "SITUACAO");
         storedTypes << stored();
         EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
 
         key(Qt::Key_D, Qt::AltModifier); // "&Desfazer Resolução"
         QTest::qWait(250);
-        situations << occurrenceValue(form->consoleForm().MainTable, "SITUACAO");
+        situations << occurrenceValue(console::F_RConsoleDivergenciasCompras->MainTable, "SITUACAO");
         key(Qt::Key_S, Qt::AltModifier); // "&Sair"
         QTest::qWait(250);
         if (form->isVisible()) {
@@ -148,7 +148,7 @@ TEST_F(DetailsTest, TheWholeJobGoesByKeyboard) {
 // previous control at once, whatever the number of items. The occurrence items grid walks its
 // cells and leaves after the last one.
 TEST_F(DetailsTest, TabLeavesTheGridsThatHoldNothingToType) {
-    auto form = std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(*console);
+    auto form = std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(console->MainTable, console->dsMainTable);
     form->show();
     QApplication::setActiveWindow(form.get());
     QApplication::processEvents();

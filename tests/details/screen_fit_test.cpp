@@ -46,7 +46,7 @@ TEST_F(DetailsTest, EveryHeaderValueShowsWholeOnALaptopScreen) {
     for (const int occurrence : {1, 2, 5, 6, 7, 8, 11}) {
         SCOPED_TRACE(occurrence);
         ASSERT_TRUE(console->MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", double(occurrence)));
-        TF_RConsoleDivergenciasComprasDetalhe form(*console);
+        TF_RConsoleDivergenciasComprasDetalhe form(console->MainTable, console->dsMainTable);
         form.setWindowState(Qt::WindowNoState);
         form.resize(kLaptop);
         form.show();
@@ -63,3 +63,59 @@ TEST_F(DetailsTest, EveryHeaderValueShowsWholeOnALaptopScreen) {
     }
 }
 
+// The figures a clerk compares keep the room their values and captions need; the material's
+// name takes the squeeze. A drag of the splitter refits the bands as a resize does.
+TEST_F(DetailsTest, ItemGridFiguresShowWholeOnALaptopScreenAndAfterASplitterDrag) {
+    const auto cutFigures = [](ui::GridView* grid) {
+        QStringList cut;
+        const QFontMetrics cells(grid->treeView()->font());
+        const QFontMetrics captions(grid->header()->font());
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const ui::GridColumn& column = grid->column(c);
+            if (!column.visible || !(column.alignment & Qt::AlignRight))
+                continue;
+            int needed = captions.horizontalAdvance(column.caption) + 6;
+            for (int row = 0; row < grid->rowCount(); ++row)
+                needed = qMax(needed, cells.horizontalAdvance(grid->displayText(grid->recordAt(row), c)) + 6);
+            if (grid->columnWidth(c) < needed)
+                cut << QStringLiteral("%1: %2 of %3 pixels")
+                           .arg(column.caption)
+                           .arg(grid->columnWidth(c))
+                           .arg(needed);
+        }
+        return cut;
+    };
+    for (const int occurrence : {1, 2, 5, 6, 7, 8, 11}) {
+        SCOPED_TRACE(occurrence);
+        ASSERT_TRUE(console->MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", double(occurrence)));
+        TF_RConsoleDivergenciasComprasDetalhe form(console->MainTable, console->dsMainTable);
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(kLaptop);
+        form.show();
+        QApplication::processEvents();
+        for (ui::GridView* grid : {form.grd_ItensOC, form.grd_ItensEntrada})
+            EXPECT_EQ(cutFigures(grid), QStringList()) << grid->objectName().toStdString();
+        form.close();
+    }
+
+    TF_RConsoleDivergenciasComprasDetalhe form(console->MainTable, console->dsMainTable);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(kLaptop);
+    form.show();
+    QApplication::processEvents();
+    const int material = form.grd_ItensOC->findColumn("view_ItensOCDESCRICAO_MATERIAL");
+    const int before = form.grd_ItensOC->columnWidth(material);
+    // The handle is dragged 150 pixels to the right: the order grid widens, the invoice grid narrows.
+    QSplitterHandle* handle = form.SplitterHorizontal->handle(1);
+    const QPoint from = handle->rect().center();
+    ui::test::mouse(handle, QEvent::MouseButtonPress, from);
+    ui::test::mouse(handle, QEvent::MouseMove, from + QPoint(150, 0));
+    ui::test::mouse(handle, QEvent::MouseButtonRelease, from + QPoint(150, 0));
+    QApplication::processEvents();
+    EXPECT_GT(form.pnlOrdemCompra->width(), form.pnlTop->width() / 2 + 100);
+    EXPECT_EQ(form.grd_ItensOC->bandWidth(0), form.grd_ItensOC->width() - 30);
+    for (ui::GridView* grid : {form.grd_ItensOC, form.grd_ItensEntrada})
+        EXPECT_EQ(cutFigures(grid), QStringList()) << grid->objectName().toStdString();
+    EXPECT_GT(form.grd_ItensOC->columnWidth(material), before);
+    form.close();
+}
