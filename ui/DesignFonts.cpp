@@ -15,13 +15,33 @@ const char* const kWineFontFolders[] = {"/usr/share/wine/fonts"};
 
 struct StandIn {
     const char* family;
-    const char* files[2];
+    const char* files[2];       // faces to register when the system lacks the family
+    const char* substitutes[3]; // tried in order when the family is not there
 };
 
 const StandIn kStandIns[] = {
-    {"Tahoma", {"tahoma.ttf", "tahomabd.ttf"}},
-    {"MS Sans Serif", {"ms_sans_serif.ttf", nullptr}},
+    // Only the regular face: Wine's tahomabd.ttf draws as thin as the regular one at the forms'
+    // sizes, while the regular face emboldened reads bold.
+    {"Tahoma", {"tahoma.ttf", nullptr}, {"Liberation Sans", nullptr}},
+    {"MS Sans Serif", {nullptr, nullptr}, {"Tahoma", "Liberation Sans", nullptr}},
+    {"Arial", {nullptr, nullptr}, {"Liberation Sans", nullptr}},
 };
+
+QStringList substitutesOf(const StandIn& standIn) {
+    QStringList families;
+    for (const char* substitute : standIn.substitutes) {
+        if (substitute)
+            families << QLatin1String(substitute);
+    }
+    return families;
+}
+
+// A family the system has in a face that scales (a bitmap face has a few sizes, no bold, and
+// metrics no layout can trust at other sizes).
+bool hasScalableFace(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive) &&
+           QFontDatabase::isSmoothlyScalable(family);
+}
 
 } // namespace
 
@@ -31,9 +51,9 @@ void installDesignFonts() {
         installedFor == QCoreApplication::instance())
         return;
     installedFor = QCoreApplication::instance();
-    const QStringList known = QFontDatabase::families();
     for (const StandIn& standIn : kStandIns) {
-        if (known.contains(QLatin1String(standIn.family), Qt::CaseInsensitive))
+        const QString family = QLatin1String(standIn.family);
+        if (hasScalableFace(family))
             continue;
         for (const char* folder : kWineFontFolders) {
             for (const char* file : standIn.files) {
@@ -44,18 +64,27 @@ void installDesignFonts() {
                     QFontDatabase::addApplicationFont(path);
             }
         }
+        if (!hasScalableFace(family))
+            QFont::insertSubstitutions(family, substitutesOf(standIn));
     }
 }
 
 QFont designFont(const QString& family) {
     QFont font(family);
     QStringList families{family};
-    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 ||
-        family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0 ||
-        family.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
-        families << QStringLiteral("Liberation Sans");
+    for (const StandIn& standIn : kStandIns) {
+        if (family.compare(QLatin1String(standIn.family), Qt::CaseInsensitive) == 0)
+            families << substitutesOf(standIn);
+    }
     font.setFamilies(families);
     return font;
+}
+
+QStringList designFamilies() {
+    QStringList families;
+    for (const StandIn& standIn : kStandIns)
+        families << QLatin1String(standIn.family);
+    return families;
 }
 
 } // namespace erp::ui

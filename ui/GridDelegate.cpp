@@ -231,6 +231,7 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
         const bool enter = key->key() == Qt::Key_Enter || key->key() == Qt::Key_Return;
         if (enter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Enter ends the cell's edit and goes on to the next cell, as Tab does.
+            view_.tree_->endingEditWithEnter();
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
             return true;

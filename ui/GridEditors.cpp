@@ -67,6 +67,7 @@ MemoCellEditor::MemoCellEditor(int popupWidth, QWidget* parent)
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     popup_->installEventFilter(this);
+    memo_->installEventFilter(this);
 
     connect(button_, &QToolButton::clicked, this, [this] { showPopup(); });
     connect(memo_, &QPlainTextEdit::textChanged, this, &MemoCellEditor::memoChanged);
@@ -134,6 +135,18 @@ bool MemoCellEditor::eventFilter(QObject* watched, QEvent* event) {
                             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (dropDown || typing) {
             showPopup(typing ? key->text() : QString());
+            return true;
+        }
+    }
+    if (watched == memo_ && event->type() == QEvent::KeyPress) {
+        // Enter writes a new line in the memo; Ctrl+Enter ends the cell's edit, as Enter in the
+        // cell would, so a justification is written without the mouse.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ControlModifier)) {
+            popup_->hide();
+            QKeyEvent enter(QEvent::KeyPress, key->key(), Qt::NoModifier);
+            QCoreApplication::sendEvent(this, &enter);
             return true;
         }
     }

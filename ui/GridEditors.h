@@ -20,7 +20,8 @@ signals:
 };
 
 // A memo cell: the text on one line and a button that drops down the whole text in a memo
-// with both scroll bars. Typing in the cell opens the memo too. The memo is the popup's only
+// with both scroll bars. Typing in the cell opens the memo too; Ctrl+Enter in the memo ends the
+// edit as Enter in the cell does. The memo is the popup's only
 // child, so the popup belongs to the editor and taking the focus there does not end the edit.
 class MemoCellEditor : public QFrame {
     Q_OBJECT

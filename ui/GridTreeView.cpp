@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 namespace erp::ui {
 
@@ -58,8 +59,18 @@ QModelIndex GridTreeView::neighbourCell(const QModelIndex& from, bool forward) c
     return model.index(row, columns[size_t(position)]);
 }
 
-bool GridTreeView::navigate(bool forward, bool editTarget) {
-    const QModelIndex target = neighbourCell(currentIndex(), forward);
+QModelIndex GridTreeView::nextEditableCell(const QModelIndex& from) const {
+    for (QModelIndex cell = neighbourCell(from, true); cell.isValid(); cell = neighbourCell(cell, true)) {
+        if (owner_.isCellEditable(owner_.model_->recordAt(cell.row()), GridModel::gridColumn(cell)))
+            return cell;
+    }
+    return {};
+}
+
+bool GridTreeView::navigate(bool forward, bool editTarget, bool toEditableCell) {
+    QModelIndex target = toEditableCell && forward ? nextEditableCell(currentIndex()) : QModelIndex();
+    if (!target.isValid())
+        target = neighbourCell(currentIndex(), forward);
     if (!target.isValid())
         return false;
     setCurrentIndex(target);
@@ -280,6 +291,12 @@ void GridTreeView::drawBranches(QPainter* painter, const QRect& rect, const QMod
 
 void GridTreeView::focusInEvent(QFocusEvent* event) {
     QTreeView::focusInEvent(event);
+    const QString& entry = owner_.config_.options.keyboardEntryColumn;
+    const Qt::FocusReason reason = event->reason();
+    if (!entry.isEmpty() && state() != EditingState &&
+        (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason))
+        owner_.setFocusedColumn(owner_.findColumn(entry));
     viewport()->update();
 }
 
@@ -298,9 +315,13 @@ void GridTreeView::currentChanged(const QModelIndex& current, const QModelIndex&
 void GridTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         // The value is already written; what remains may show dialogs, so the editor goes first.
+        const bool byEnter = std::exchange(endedByEnter_, false);
         QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (owner_.flushEdits()) // a refused value keeps the user on its cell
-            navigate(hint == QAbstractItemDelegate::EditNextItem, true);
+        // A refused value keeps the user on its cell. Enter goes on to where the next value is
+        // typed, which the handlers that just ran may have decided (a type that asks for a
+        // justification opens its cell).
+        if (owner_.flushEdits())
+            navigate(hint == QAbstractItemDelegate::EditNextItem, true, byEnter);
         return;
     }
     if (hint == QAbstractItemDelegate::RevertModelCache)

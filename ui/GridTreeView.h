@@ -17,8 +17,12 @@ public:
     // The next (or previous) visible cell, going on to the next row after a row's last cell;
     // invalid past the end.
     QModelIndex neighbourCell(const QModelIndex& from, bool forward) const;
-    // Moves the focus to the neighbour cell; false when there is none.
-    bool navigate(bool forward, bool editTarget);
+    // Moves the focus to the neighbour cell, or forward to the next cell that can be edited
+    // when there is one and `toEditableCell` asks for it; false when there is none.
+    bool navigate(bool forward, bool editTarget, bool toEditableCell = false);
+    // The open editor is being ended by Enter (not Tab): the move that follows looks for the
+    // next cell that can be edited.
+    void endingEditWithEnter() { endedByEnter_ = true; }
     void commitEditor(QWidget* editor) { commitData(editor); }
     void finishEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) { closeEditor(editor, hint); }
     void refreshGeometries() { updateGeometries(); }
@@ -42,12 +46,14 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    QModelIndex nextEditableCell(const QModelIndex& from) const;
     bool inIndicatorColumn(const QPoint& position) const;
     QRect expandButtonRect(const QModelIndex& index) const;
 
     GridView& owner_;
     QPersistentModelIndex pressed_;
     bool pressedWasCurrent_ = false;
+    bool endedByEnter_ = false;
 };
 
 } // namespace erp::ui

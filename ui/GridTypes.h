@@ -39,6 +39,9 @@ struct GridColumn {
     bool visible = true;
     bool customizable = true; // false: kept out of the user's column customisation
     bool sizable = true;
+    // Never narrower than its caption and the values it holds need, so a band that has to shrink
+    // takes the room from the other columns (a name, say) instead of cutting a figure.
+    bool keepsContentWidth = false;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment headerAlignment = Qt::AlignCenter;
     QString displayFormat; // number picture ("###,##0.00") or date picture ("dd/mm/yyyy")
@@ -68,6 +71,10 @@ struct GridColumn {
     }
     GridColumn& fixedWidth() {
         sizable = false;
+        return *this;
+    }
+    GridColumn& neverCut() {
+        keepsContentWidth = true;
         return *this;
     }
     GridColumn& right() {
@@ -126,8 +133,15 @@ struct GridOptions {
     bool rowIndicator = false;
     bool wholeRowSelection = false;
     bool keepSelection = false; // the focused row stays highlighted without the focus
+    // Enter goes on to the next cell; Enter that ends an edit goes on to the next cell that can
+    // be edited, so typing a value and Enter lands where the next value goes.
     bool enterMovesToNextCell = true;
+    // Tab walks the cells, leaving the grid after the last one; off, Tab and Shift+Tab go to the
+    // next and previous control, and the arrows move inside.
     bool tabMovesBetweenCells = true;
+    // The column the cursor goes to when the keyboard (Tab, Shift+Tab, an accelerator) brings the
+    // focus into the grid; empty: the cursor stays where it was.
+    QString keyboardEntryColumn;
     bool bandHeaderVisible = true;
     bool headerVisible = true;
     bool autoWidth = false;   // columns stretched to the grid's width

@@ -125,6 +125,7 @@ void GridView::reload() {
     dropChildViews();
     const int column = tree_->currentIndex().isValid() ? tree_->currentIndex().column() : lastColumn_;
     model_->reload();
+    measureNeededWidths();
     applyColumnSettings();
     if (newColumns)
         bestFit();

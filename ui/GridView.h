@@ -182,6 +182,9 @@ private:
     int rowHeight() const;
     int preferredHeight() const;
     int contentWidth() const;
+    // What a column's caption and its values (the first rows of a large result) need, in pixels.
+    int neededWidth(int column) const;
+    void measureNeededWidths();
 
     // Editing (GridViewEditing.cpp).
     void editorOpened(QWidget* editor);
@@ -225,6 +228,7 @@ private:
     bool syncing_ = false;   // the focus follows the cursor: nothing to move back
     bool reverting_ = false; // the focus returns to a row it could not leave
     bool layingOut_ = false;
+    std::vector<int> neededWidths_; // per column: the content width of a column never cut, or 0
     int lastColumn_ = 0;
 
     QPointer<QWidget> editor_;

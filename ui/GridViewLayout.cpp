@@ -229,7 +229,7 @@ void GridView::layoutColumns() {
     std::vector<int> minimums(config_.columns.size());
     for (size_t c = 0; c < config_.columns.size(); ++c) {
         const GridColumn& column = config_.columns[c];
-        minimums[c] = column.minWidth;
+        minimums[c] = qMax(column.minWidth, c < neededWidths_.size() ? neededWidths_[c] : 0);
         widths[c] = qMax(column.width > 0 ? column.width : defaultColumnWidth, column.minWidth);
     }
     auto fit = [&](auto belongs, int target) {
@@ -281,24 +281,39 @@ void GridView::onSectionResized(int section, int, int newSize) {
         master_->refreshChildViews();
 }
 
-void GridView::bestFit() {
+int GridView::neededWidth(int c) const {
     // Measuring text is slow: a large result is fitted to its first rows, which are the ones
     // the user sees when it opens.
     constexpr int kRowsMeasured = 1000;
     const int rows = qMin(model_->rows(), kRowsMeasured);
     const QFontMetrics cells(tree_->font());
-    const QFontMetrics captions(header_->font());
+    const GridColumn& column = config_.columns[size_t(c)];
+    // The header draws its captions in its own font; a cell's text has 3 pixels of room on each
+    // side and a grid line.
+    int width = QFontMetrics(header_->font()).horizontalAdvance(column.caption) + 12;
+    for (int row = 0; row < rows; ++row) {
+        QString text = model_->displayText(model_->recordAt(row), c);
+        if (column.editor == EditorKind::Memo)
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        width = qMax(width, cells.horizontalAdvance(text) + 10);
+    }
+    return width;
+}
+
+void GridView::measureNeededWidths() {
+    neededWidths_.assign(config_.columns.size(), 0);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (config_.columns[size_t(c)].keepsContentWidth)
+            neededWidths_[size_t(c)] = neededWidth(c);
+    }
+}
+
+void GridView::bestFit() {
     for (int c = 0; c < columnCount(); ++c) {
         GridColumn& column = config_.columns[size_t(c)];
         if (!column.visible)
             continue;
-        int width = captions.horizontalAdvance(column.caption) + 12;
-        for (int row = 0; row < rows; ++row) {
-            QString text = model_->displayText(model_->recordAt(row), c);
-            if (column.editor == EditorKind::Memo)
-                text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            width = qMax(width, cells.horizontalAdvance(text) + 10);
-        }
+        int width = neededWidth(c);
         if (column.bestFitMaxWidth > 0)
             width = qMin(width, column.bestFitMaxWidth);
         column.width = qMax(width, column.minWidth);

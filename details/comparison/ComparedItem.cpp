@@ -26,6 +26,11 @@ bool isZeroOrNull(const QVariant& value) {
     return dataset::isNull(value) || value.toDouble() == 0.0;
 }
 
+// The order is written in a price index other than plain money.
+bool inIndex(const ComparedItem& item) {
+    return !dataset::isNull(item.codigoIndiceOc) && item.codigoIndiceOc.toDouble() != 1.0;
+}
+
 QString reasonFor(const ComparedItem& item, Check check) {
     switch (check) {
     case Check::Qtde:
@@ -35,12 +40,19 @@ QString reasonFor(const ComparedItem& item, Check check) {
             return QStringLiteral("quantidade da nota convertida para a unidade da ordem; a nota mostra %1")
                 .arg(formatted(item.quantidadeItem, kQuantity));
         return QStringLiteral("quantidades diferentes");
-    case Check::Valor:
+    case Check::Valor: {
+        // An order in plain money (index 1) has nothing to update its price by.
+        const QString order = inIndex(item) ? QStringLiteral("valor unitário atualizado pelo índice %1")
+                                                  .arg(dataset::valueToText(item.descricaoIndiceOc))
+                                            : QString();
         if (!isZeroOrNull(item.descontoItem) ||
-            !dataset::sameValue(item.quantidadeConversao, item.quantidadeItem))
-            return QStringLiteral("valor unitário atualizado pelo índice; na nota, total menos desconto "
-                                  "dividido pela quantidade convertida");
-        return QStringLiteral("valor unitário atualizado pelo índice");
+            !dataset::sameValue(item.quantidadeConversao, item.quantidadeItem)) {
+            const QString invoice =
+                QStringLiteral("na nota, total menos desconto dividido pela quantidade convertida");
+            return order.isEmpty() ? invoice : order + QStringLiteral("; ") + invoice;
+        }
+        return order.isEmpty() ? QStringLiteral("valores unitários diferentes") : order;
+    }
     case Check::Unidade:
         return QStringLiteral("unidade de entrada da nota");
     case Check::ValorTotal:
@@ -85,7 +97,7 @@ QString explainDivergence(const ComparedItem& item, Check check) {
     QString reason = reasonFor(item, check);
     // Only the unit price is converted: the order's other amounts stay in the order's index.
     const bool orderAmount = check != Check::Qtde && check != Check::Valor && check != Check::Unidade;
-    if (orderAmount && item.codigoIndiceOc.toDouble() != 1.0)
+    if (orderAmount && inIndex(item))
         reason +=
             QStringLiteral("; ordem em %1, sem conversão").arg(dataset::valueToText(item.descricaoIndiceOc));
     if (!item.ownInvoice)

@@ -20,6 +20,10 @@ std::vector<ui::GridColumn> itemGridColumns(ItemSide side) {
                               QString::fromUtf8(order ? item.orderField : item.invoiceField), 0, item.width);
         if (item.format != ItemColumnFormat::Text)
             column.right().format(item.format == ItemColumnFormat::Quantity ? kQuantity : kMoney);
+        // The material's name takes the squeeze of a narrow grid: every other value is compared
+        // whole.
+        if (QLatin1String(item.caption) != QLatin1String("Material"))
+            column.neverCut();
         columns.push_back(std::move(column));
     }
     if (order) {

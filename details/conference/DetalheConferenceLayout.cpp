@@ -22,6 +22,10 @@ namespace {
 
 constexpr quint32 kEvenRowColor = 16053492; // #F4F4F4
 constexpr quint32 kOddRowColor = 9037822;   // #FEE789
+// The reception's figures in the pt-BR pictures of the other grids: weights with the three
+// decimals of quantities, pieces (or a material's quantity) with the decimals they have.
+const QString kWeight = QStringLiteral(",0.000;-,0.000");
+const QString kPieces = QStringLiteral(",0.###;-,0.###");
 
 QFont boldSansSerif() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -186,24 +190,36 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildReceptionGroup() {
     grd_RecepcaoFisica->setColumns({
         GridColumn("RecepcaoFisicaDBProduto", "Produto", "PRODUTO", 0, 193).fixedWidth(),
         GridColumn("RecepcaoFisicaDBTolerancia", "Tolerância", "TOLERANCIA_DESC", 0, 82).fixedWidth(),
-        GridColumn("RecepcaoFisicaDBQtdeNota", "Pç", "QTDE_NOTA", 1, 32),
-        GridColumn("RecepcaoFisicaDBPesoNota", "Kg", "PESO_NOTA", 1, 73),
-        GridColumn("RecepcaoFisicaDBQtdeRecepcao", "Pç", "QTDE_RECEPCAO", 2, 32),
-        GridColumn("RecepcaoFisicaDBPesoRecepcao", "Kg", "PESO_RECEPCAO", 2, 73),
-        GridColumn("RecepcaoFisicaDBQtdeRefaturamento", "Pç", "QTDE_REFATURAMENTO", 3, 32),
-        GridColumn("RecepcaoFisicaDBPesoRefaturamento", "Kg", "PESO_REFATURAMENTO", 3, 73),
-        GridColumn("RecepcaoFisicaDBAjusteEntrada", "Pç", "AJUSTE_ENTRADA_PC", 4, 32).fixedWidth(),
-        GridColumn("view_RecepcaoFisicaAjusteEntradaPc", "Kg", "AJUSTE_ENTRADA", 4, 67),
-        GridColumn("RecepcaoFisicaDBAjusteSaida", "Pç", "AJUSTE_SAIDA_PC", 5, 32).fixedWidth(),
-        GridColumn("cxGridDBRecepcaoFisiicaAjusSaidaKg", "Kg", "AJUSTE_SAIDA", 5, 68),
-        GridColumn("RecepcaoFisicaDBQtdeSaida", "Pç", "QUANTIDADE_SAIDA", 6, 32),
-        GridColumn("RecepcaoFisicaDBPesoSaida", "Kg", "PESO_SAIDA", 6, 73),
-        GridColumn("RecepcaoFisicaDBQtdeCompl", "Pç", "QTDE_NF_COMPLEMENTO", 7, 32),
-        GridColumn("RecepcaoFisicaDBPesoCompl", "Kg", "PESO_NF_COMPLEMENTO", 7, 73),
-        GridColumn("RecepcaoFisicaDBQtdeDev", "Pç", "QTDE_NF_DEVOLUCAO", 8, 32),
-        GridColumn("RecepcaoFisicaDBPesoDev", "Kg", "PESO_NF_DEVOLUCAO", 8, 73),
-        GridColumn("RecepcaoFisicaDBDifQtde", "Pç", "DIFERENCA_QTDE", 9, 32),
-        GridColumn("RecepcaoFisicaDBDifPeso", "Kg", "DIFERENCA_PESO", 9, 68),
+        GridColumn("RecepcaoFisicaDBQtdeNota", "Pç", "QTDE_NOTA", 1, 32).right().format(kPieces),
+        GridColumn("RecepcaoFisicaDBPesoNota", "Kg", "PESO_NOTA", 1, 73).right().format(kWeight),
+        GridColumn("RecepcaoFisicaDBQtdeRecepcao", "Pç", "QTDE_RECEPCAO", 2, 32).right().format(kPieces),
+        GridColumn("RecepcaoFisicaDBPesoRecepcao", "Kg", "PESO_RECEPCAO", 2, 73).right().format(kWeight),
+        GridColumn("RecepcaoFisicaDBQtdeRefaturamento", "Pç", "QTDE_REFATURAMENTO", 3, 32)
+            .right()
+            .format(kPieces),
+        GridColumn("RecepcaoFisicaDBPesoRefaturamento", "Kg", "PESO_REFATURAMENTO", 3, 73)
+            .right()
+            .format(kWeight),
+        GridColumn("RecepcaoFisicaDBAjusteEntrada", "Pç", "AJUSTE_ENTRADA_PC", 4, 32)
+            .fixedWidth()
+            .right()
+            .format(kPieces),
+        GridColumn("view_RecepcaoFisicaAjusteEntradaPc", "Kg", "AJUSTE_ENTRADA", 4, 67)
+            .right()
+            .format(kWeight),
+        GridColumn("RecepcaoFisicaDBAjusteSaida", "Pç", "AJUSTE_SAIDA_PC", 5, 32)
+            .fixedWidth()
+            .right()
+            .format(kPieces),
+        GridColumn("cxGridDBRecepcaoFisiicaAjusSaidaKg", "Kg", "AJUSTE_SAIDA", 5, 68).right().format(kWeight),
+        GridColumn("RecepcaoFisicaDBQtdeSaida", "Pç", "QUANTIDADE_SAIDA", 6, 32).right().format(kPieces),
+        GridColumn("RecepcaoFisicaDBPesoSaida", "Kg", "PESO_SAIDA", 6, 73).right().format(kWeight),
+        GridColumn("RecepcaoFisicaDBQtdeCompl", "Pç", "QTDE_NF_COMPLEMENTO", 7, 32).right().format(kPieces),
+        GridColumn("RecepcaoFisicaDBPesoCompl", "Kg", "PESO_NF_COMPLEMENTO", 7, 73).right().format(kWeight),
+        GridColumn("RecepcaoFisicaDBQtdeDev", "Pç", "QTDE_NF_DEVOLUCAO", 8, 32).right().format(kPieces),
+        GridColumn("RecepcaoFisicaDBPesoDev", "Kg", "PESO_NF_DEVOLUCAO", 8, 73).right().format(kWeight),
+        GridColumn("RecepcaoFisicaDBDifQtde", "Pç", "DIFERENCA_QTDE", 9, 32).right().format(kPieces),
+        GridColumn("RecepcaoFisicaDBDifPeso", "Kg", "DIFERENCA_PESO", 9, 68).right().format(kWeight),
     });
     ui::GridOptions options;
     options.editing = false;
@@ -221,18 +237,34 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildReceptionGroup() {
     view_RecepcaoFisicaDet->setBands({{QString(), 0}});
     view_RecepcaoFisicaDet->setColumns({
         GridColumn("view_RecepcaoFisicaDetPRODUTO", "", "PRODUTO", 0, 272),
-        GridColumn("view_RecepcaoFisicaDetQTDE_NOTA", "", "QTDE_NOTA", 0, 32),
-        GridColumn("view_RecepcaoFisicaDetPESO_NOTA", "", "PESO_NOTA", 0, 73),
-        GridColumn("view_RecepcaoFisicaDetQTDE_RECEPCAO", "", "QTDE_RECEPCAO", 0, 32),
-        GridColumn("view_RecepcaoFisicaDetPESO_RECEPCAO", "", "PESO_RECEPCAO", 0, 73),
-        GridColumn("view_RecepcaoFisicaDetQTDE_REFATURAMENTO", "", "QTDE_REFATURAMENTO", 0, 32),
-        GridColumn("view_RecepcaoFisicaDetPESO_REFATURAMENTO", "", "PESO_REFATURAMENTO", 0, 73),
-        GridColumn("view_RecepcaoFisicaDetQTDE_AJUSTE_ENTRADA", "", "QTDE_AJUSTE_ENTRADA", 0, 90),
-        GridColumn("view_RecepcaoFisicaDetQTDE_AJUSTE_SAIDA", "", "QTDE_AJUSTE_SAIDA", 0, 86),
-        GridColumn("view_RecepcaoFisicaDetQTDE_COMPLEMENTO", "", "QTDE_COMPLEMENTO", 0, 32),
-        GridColumn("view_RecepcaoFisicaDetPESO_COMPLEMENTO", "", "PESO_COMPLEMENTO", 0, 73),
-        GridColumn("view_RecepcaoFisicaDetQTDE_DEVOLUCAO", "", "QTDE_DEVOLUCAO", 0, 32),
-        GridColumn("view_RecepcaoFisicaDetPESO_DEVOLUCAO", "", "PESO_DEVOLUCAO", 0, 73),
+        GridColumn("view_RecepcaoFisicaDetQTDE_NOTA", "", "QTDE_NOTA", 0, 32).right().format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetPESO_NOTA", "", "PESO_NOTA", 0, 73).right().format(kWeight),
+        GridColumn("view_RecepcaoFisicaDetQTDE_RECEPCAO", "", "QTDE_RECEPCAO", 0, 32).right().format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetPESO_RECEPCAO", "", "PESO_RECEPCAO", 0, 73).right().format(kWeight),
+        GridColumn("view_RecepcaoFisicaDetQTDE_REFATURAMENTO", "", "QTDE_REFATURAMENTO", 0, 32)
+            .right()
+            .format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetPESO_REFATURAMENTO", "", "PESO_REFATURAMENTO", 0, 73)
+            .right()
+            .format(kWeight),
+        GridColumn("view_RecepcaoFisicaDetQTDE_AJUSTE_ENTRADA", "", "QTDE_AJUSTE_ENTRADA", 0, 90)
+            .right()
+            .format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetQTDE_AJUSTE_SAIDA", "", "QTDE_AJUSTE_SAIDA", 0, 86)
+            .right()
+            .format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetQTDE_COMPLEMENTO", "", "QTDE_COMPLEMENTO", 0, 32)
+            .right()
+            .format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetPESO_COMPLEMENTO", "", "PESO_COMPLEMENTO", 0, 73)
+            .right()
+            .format(kWeight),
+        GridColumn("view_RecepcaoFisicaDetQTDE_DEVOLUCAO", "", "QTDE_DEVOLUCAO", 0, 32)
+            .right()
+            .format(kPieces),
+        GridColumn("view_RecepcaoFisicaDetPESO_DEVOLUCAO", "", "PESO_DEVOLUCAO", 0, 73)
+            .right()
+            .format(kWeight),
         GridColumn("view_RecepcaoFisicaDetBranco", "", "", 0, 100),
     });
     ui::GridOptions detailOptions;

@@ -9,6 +9,7 @@
 #include "ui/DBLabel.h"
 #include "ui/EventGuard.h"
 #include "ui/GridView.h"
+#include "ui/TabAccelerators.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -147,6 +148,8 @@ ui::GridView* itemGrid(const QString& name, QWidget* parent) {
     options.wholeRowSelection = true;
     options.keepSelection = true;
     options.bandHeaderVisible = false;
+    // Nothing to type here: Tab goes on to the next control, the arrows move between items.
+    options.tabMovesBetweenCells = false;
     grid->setOptions(options);
     grid->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     return grid;
@@ -219,6 +222,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildForm() {
     SplitterHorizontal->addWidget(buildOrderPanel());
     SplitterHorizontal->addWidget(buildInvoicePanel());
     top->addWidget(SplitterHorizontal, 1);
+    // A drag of the splitter changes the grids' widths as a resize of the form does.
+    connect(SplitterHorizontal, &QSplitter::splitterMoved, this, ui::guarded([this] { fitItemBands(); }));
 
     SplitterVertical = new QSplitter(Qt::Vertical, this);
     SplitterVertical->setObjectName(QStringLiteral("SplitterVertical"));
@@ -372,6 +377,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoicePanel() {
     TabSheetConferencia->setObjectName(QStringLiteral("TabSheetConferencia"));
     buildConferenceTab();
     PageControl1->addTab(TabSheetConferencia, QStringLiteral("Conferência"));
+    ui::focusPagesOnAccelerators(PageControl1);
     layout->addWidget(PageControl1, 1);
     return pnlNotaEntrada;
 }
@@ -441,7 +447,8 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildLowerArea() {
     tsItensOcorrencia = new QWidget(pgItensOcorrencias);
     tsItensOcorrencia->setObjectName(QStringLiteral("tsItensOcorrencia"));
     buildOccurrenceItemsTab();
-    pgItensOcorrencias->addTab(tsItensOcorrencia, QStringLiteral("Detalhes das Divergências"));
+    // Alt+V: the other letters of the caption belong to the tool strip's buttons.
+    pgItensOcorrencias->addTab(tsItensOcorrencia, QStringLiteral("Detalhes das Di&vergências"));
     tsHistorico = new QWidget(pgItensOcorrencias);
     tsHistorico->setObjectName(QStringLiteral("tsHistorico"));
     auto* history = new QVBoxLayout(tsHistorico);
@@ -450,6 +457,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildLowerArea() {
     history->addWidget(grd_ConsultaLog);
     pgItensOcorrencias->addTab(tsHistorico, QStringLiteral("Histórico"));
     layout->addWidget(pgItensOcorrencias);
+    ui::focusPagesOnAccelerators(pgItensOcorrencias);
     connect(pgItensOcorrencias, &QTabWidget::currentChanged, this, ui::guarded([this] { pgItensOcorrenciasChange(); }));
     return pnlClient;
 }
@@ -475,6 +483,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildHistoryGrid() {
     });
     ui::GridOptions options;
     options.editing = false;
+    options.tabMovesBetweenCells = false;
     grd_ConsultaLog->setOptions(options);
     grd_ConsultaLog->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_ConsultaLog->setDataSource(DS_Historico);
@@ -501,6 +510,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::resizeEvent(QResizeEvent* event) {
 void TF_RConsoleDivergenciasComprasDetalhe::FormResize() {
     const int half = pnlTop->width() / 2;
     SplitterHorizontal->setSizes({half, qMax(0, pnlTop->width() - half - SplitterHorizontal->handleWidth())});
+    fitItemBands();
+}
+
+void TF_RConsoleDivergenciasComprasDetalhe::fitItemBands() {
     grd_ItensOC->setBandWidth(0, grd_ItensOC->width() - 30);
     grd_ItensEntrada->setBandWidth(0, grd_ItensEntrada->width() - 30);
 }

@@ -223,6 +223,8 @@ private:
     QWidget* buildLowerArea();
     void buildItemGrids();
     void buildHistoryGrid();
+    // Each item grid's band takes the grid's width but for the row indicator and scroll bar.
+    void fitItemBands();
     // The conference tab's page (DetalheConferenceLayout.cpp).
     void buildConferenceTab();
     QWidget* buildClearingPanels();

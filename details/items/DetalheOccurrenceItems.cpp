@@ -200,6 +200,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     options.rowIndicator = true;
     options.enterMovesToNextCell = true;
     options.tabMovesBetweenCells = true;
+    // Coming in by keyboard, the cursor is where the item's type is typed.
+    options.keyboardEntryColumn = kColunaCodigo;
     grd_ItensOcorrencias->setOptions(options);
     grd_ItensOcorrencias->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_ItensOcorrencias->setDataSource(DS_memItensOcorencias);

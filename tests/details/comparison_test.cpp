@@ -237,6 +237,8 @@ TEST_F(ComparisonTest, OrderPriceInAnotherIndexIsConvertedAtTheInvoiceIssueDate)
     deliver(1, 102);
     orderItem(1, 102, 5001, {{"VALOR_UNITARIO", "13"}, {"VALOR_TOTAL", "130"}});
     invoiceItem(1, 1, 5001, {{"VALOR_TOTAL", "715"}}); // 10 at 71,50 = 13,00 x 5,50
+    orderItem(3, 102, 5003, {{"VALOR_UNITARIO", "13.1"}, {"VALOR_TOTAL", "131"}});
+    invoiceItem(3, 1, 5003, {{"VALOR_TOTAL", "715"}}); // 13,10 x 5,50 = 72,05 a unit
     order(103, 3);                                     // an index with no row: no comparison at all
     deliver(1, 103);
     orderItem(2, 103, 5002);
@@ -247,6 +249,8 @@ TEST_F(ComparisonTest, OrderPriceInAnotherIndexIsConvertedAtTheInvoiceIssueDate)
     EXPECT_EQ(
         verdict(ItemSide::Invoice, 5001, "Total").explanation,
         "Ordem: 130,00 — Nota: 715,00 (valores totais diferentes; ordem em DÓLAR COMERCIAL, sem conversão)");
+    EXPECT_EQ(verdict(ItemSide::Invoice, 5003, "Unitário").explanation,
+              "Ordem: 72,05 — Nota: 71,50 (valor unitário atualizado pelo índice DÓLAR COMERCIAL)");
     EXPECT_EQ(marked(ItemSide::Invoice, 5002).size(), std::size(kColumns));
 }
 
@@ -320,7 +324,7 @@ TEST_F(ComparisonTest, HighlightedCellsExplainThemselves) {
     comparison.load(connection, 1);
 
     EXPECT_EQ(verdict(ItemSide::Order, 5001, "Unitário").explanation,
-              "Ordem: 10,006 — Nota: 10,00 (valor unitário atualizado pelo índice)");
+              "Ordem: 10,006 — Nota: 10,00 (valores unitários diferentes)");
     EXPECT_EQ(verdict(ItemSide::Invoice, 5002, "Qtde").explanation,
               "Ordem: 10,000 — Nota: 12,000 (quantidade da nota convertida para a unidade da ordem; a nota "
               "mostra 10,000)");

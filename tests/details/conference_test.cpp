@@ -462,6 +462,21 @@ TEST_F(ConferenceTest, TheDemoShowsAFilledConferenceOfEachKind) {
     EXPECT_EQ(column(form->grd_RecepcaoFisica, "RecepcaoFisicaDBPesoNota").caption, "Kg");
     EXPECT_EQ(form->grd_RecepcaoFisica->rowCount(), 2);
     EXPECT_TRUE(form->grd_RecepcaoFisica->isExpanded(form->grd_RecepcaoFisica->recordAt(0)));
+    // Figures read as the other grids write them, right-aligned: pieces as counted, weights with
+    // three decimals.
+    const int meat = recordOf(form->grd_RecepcaoFisica, 3001);
+    ASSERT_GE(meat, 0);
+    const std::pair<const char*, const char*> figures[] = {
+        {"RecepcaoFisicaDBQtdeNota", "40"},
+        {"RecepcaoFisicaDBPesoNota", "4.400,000"},
+        {"RecepcaoFisicaDBPesoRecepcao", "4.340,000"},
+        {"RecepcaoFisicaDBDifQtde", "-1"},
+        {"RecepcaoFisicaDBDifPeso", "-73,500"},
+    };
+    for (const auto& [name, shown] : figures) {
+        EXPECT_EQ(form->grd_RecepcaoFisica->displayText(meat, name), shown) << name;
+        EXPECT_TRUE(column(form->grd_RecepcaoFisica, name).alignment & Qt::AlignRight) << name;
+    }
 
     // Sugar in bulk: received by material, counted in quantities; cleared on the invoice.
     showOccurrence(1, 0, 2);

@@ -232,8 +232,15 @@ TEST_F(DetailsTest, ResizingSplitsTheUpperAreaInHalvesAndFitsTheItemBands) {
         form.resize(size);
         QApplication::processEvents();
         EXPECT_EQ(form.pnlOrdemCompra->width(), form.pnlTop->width() / 2) << size.width();
-        EXPECT_EQ(form.grd_ItensOC->bandWidth(0), form.grd_ItensOC->width() - 30) << size.width();
-        EXPECT_EQ(form.grd_ItensEntrada->bandWidth(0), form.grd_ItensEntrada->width() - 30) << size.width();
+        // The band takes the grid's width, unless the figures, which are never cut, need more
+        // once the material's name has given up all its room.
+        for (ui::GridView* grid : {form.grd_ItensOC, form.grd_ItensEntrada}) {
+            const int name = grid->columnWidth(1);
+            if (name > 0)
+                EXPECT_EQ(grid->bandWidth(0), grid->width() - 30) << size.width();
+            else
+                EXPECT_GT(grid->bandWidth(0), grid->width() - 30) << size.width();
+        }
         form.SplitterHorizontal->setSizes({200, 800}); // the user may move the splitter; the next resize puts it back
     }
     form.close();

@@ -5,11 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
-#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QWidget>
 #include <memory>
 #include <ostream>
@@ -85,8 +87,8 @@ inline void click(QWidget* widget, const QPoint& position) {
     mouse(widget, QEvent::MouseButtonRelease, position);
 }
 
-// The accelerator letters ("&x") that more than one button or label of `window` claims, each
-// with the texts that claim it. Qt treats such a letter as ambiguous: it only moves the focus
+// The accelerator letters ("&x") that more than one button, label, group box or tab of `window`
+// claims, each with the texts that claim it. Qt treats such a letter as ambiguous: it only moves the focus
 // between its owners and never clicks.
 inline QStringList clashingAccelerators(const QWidget& window) {
     QMap<QChar, QStringList> owners;
@@ -103,6 +105,12 @@ inline QStringList clashingAccelerators(const QWidget& window) {
         note(button->text());
     for (const QLabel* label : window.findChildren<QLabel*>())
         note(label->text());
+    for (const QGroupBox* group : window.findChildren<QGroupBox*>())
+        note(group->title());
+    for (const QTabBar* tabs : window.findChildren<QTabBar*>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            note(tabs->tabText(i));
+    }
     QStringList clashes;
     for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
         if (it.value().size() > 1)
