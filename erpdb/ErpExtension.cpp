@@ -73,6 +73,8 @@ int ErpExtension::authorize(void* self, int action, const char* a, const char*, 
         extension->denial_ = QStringLiteral("ORA-01031: privilégios insuficientes para alterar a sessão.");
         return SQLITE_DENY;
     }
+    if (declaringTableFunction())
+        return SQLITE_OK; // a stored unit's own columns, not a statement's DDL
     if (changesSchema(action)) {
         extension->denial_ =
             QStringLiteral("ORA-01031: privilégios insuficientes: a estrutura do banco de dados só "

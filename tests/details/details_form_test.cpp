@@ -159,7 +159,7 @@ TEST_F(DetailsTest, ANullKeyReadsAsZeroAndEmptyResultsSayNothing) {
 
 TEST_F(DetailsTest, ADatabaseErrorEndsTheLoadAtItsStepAndTheFormStaysUsable) {
     details::installDetailsOpener();
-    exec("DROP TABLE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM");
+    db.changeStructure("DROP TABLE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM");
     script->expectError();
     bool closedByUser = false;
     QTimer::singleShot(0, [&] {
