@@ -25,6 +25,37 @@ QString text(sqlite3_value* value) {
     return raw ? QString::fromUtf8(raw, sqlite3_value_bytes(value)) : QString();
 }
 
+// Statements that create, change or drop tables, indexes, views or triggers, or that write
+// the engine's statistics tables, whatever their shape.
+bool changesSchema(int action) {
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ErpExtension::ErpExtension() {
@@ -42,17 +73,34 @@ int ErpExtension::authorize(void* self, int action, const char* a, const char*, 
         extension->denial_ = QStringLiteral("ORA-01031: privilégios insuficientes para alterar a sessão.");
         return SQLITE_DENY;
     }
-    const bool tableAccess = action == SQLITE_READ || action == SQLITE_INSERT || action == SQLITE_UPDATE ||
-                             action == SQLITE_DELETE;
-    if (!tableAccess || !database || !a)
+    if (declaringTableFunction())
+        return SQLITE_OK; // a stored unit's own columns, not a statement's DDL
+    if (changesSchema(action)) {
+        extension->denial_ =
+            QStringLiteral("ORA-01031: privilégios insuficientes: a estrutura do banco de dados só "
+                           "muda quando ele é criado (erpdb create).");
+        return SQLITE_DENY;
+    }
+    const bool write = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if ((!write && action != SQLITE_READ) || !database || !a)
         return SQLITE_OK;
     const QString schema = QString::fromUtf8(database);
     const QString table = QString::fromUtf8(a);
-    if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0) {
+    // The catalogue: its password tables are unreadable, and nothing in it (DUAL included,
+    // whose single row statements rely on) is written but by the extension itself.
+    if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ||
+        schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
+        if (extension->internalAccess_)
+            return SQLITE_OK;
         const bool secret = table.compare(QLatin1String("DB_USERS"), Qt::CaseInsensitive) == 0 ||
                             table.compare(QLatin1String("DB_ROLES"), Qt::CaseInsensitive) == 0;
-        if (secret && !extension->internalAccess_) {
+        if (secret) {
             extension->denial_ = QStringLiteral("ORA-00942: a tabela ou view %1 não existe.").arg(table);
+            return SQLITE_DENY;
+        }
+        if (write) {
+            extension->denial_ =
+                QStringLiteral("ORA-01031: privilégios insuficientes para alterar %1.").arg(table.toUpper());
             return SQLITE_DENY;
         }
         return SQLITE_OK;
@@ -143,9 +191,10 @@ void ErpExtension::oraSetRole(sqlite3_context* context, int, sqlite3_value** arg
 
 void ErpExtension::install(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
-    sqlite3_create_function_v2(db, "ORA_USER", 0, flags, this, &ErpExtension::oraUser, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8, this, &ErpExtension::oraSetRole, nullptr, nullptr,
+    sqlite3_create_function_v2(db, "ORA_USER", 0, flags, this, &ErpExtension::oraUser, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_function_v2(db, "ORA_SET_ROLE", 2, SQLITE_UTF8, this, &ErpExtension::oraSetRole, nullptr,
+                               nullptr, nullptr);
     installStoredUnits(db, &session_);
     sqlite3_set_authorizer(db, &ErpExtension::authorize, this);
 }

@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace erp::erpdb {
 
@@ -19,7 +22,10 @@ struct Database {
         const QString path = sqlite::catalogFilePath(folder);
         if (!QFileInfo(path).isFile())
             throw DatabaseError(QStringLiteral("Arquivo do banco de dados não encontrado: %1").arg(path));
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        // Through the engine's file layer: a commit that also writes VELDO's file gives its
+        // cross-file journal the folder's file mode.
+        if (sqlite3_open_v2(sqlite::readWriteUri(path).toUtf8().constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
             fail();
         sqlite3_busy_timeout(db, 5000);
     }
@@ -59,7 +65,8 @@ void setUserPassword(const QString& folder, const QString& user, const QString& 
                                "ON CONFLICT (USERNAME) DO UPDATE SET PASSWORD_HASH = excluded.PASSWORD_HASH"),
                 {name, hashPassword(password)});
         if (companies) {
-            const QString veldo = sqlite::schemaFilePath(folder, QStringLiteral("VELDO"));
+            const QString veldo =
+                sqlite::readWriteUri(sqlite::schemaFilePath(folder, QStringLiteral("VELDO")));
             db.exec(QStringLiteral("ATTACH DATABASE ? AS VELDO"), {veldo});
             db.exec(QStringLiteral("DELETE FROM VELDO.USUARIO_EMPRESA WHERE USUARIO = ?"), {name});
             for (int company : *companies)
@@ -82,10 +89,26 @@ void setRolePassword(const QString& folder, const QString& password, const QStri
             {role.toUpper(), hashPassword(password)});
 }
 
-QString readSecretFile(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+QString readSecretFile(const QString& path, SecretFileAccess access) {
+    // Opened without waiting (a named pipe or a device would hang the tool) and judged by what
+    // was opened: a regular file, and for a secret others must not see, the owner's alone.
+    const int fd = path.isEmpty() ? -1
+                                  : ::open(QFile::encodeName(path).constData(),
+                                           O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         throw DatabaseError(QStringLiteral("Não foi possível ler o arquivo de senha '%1'.").arg(path));
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        throw DatabaseError(QStringLiteral("O arquivo de senha '%1' não é um arquivo comum.").arg(path));
+    if (access == SecretFileAccess::OwnerOnly && (status.st_mode & 077))
+        throw DatabaseError(
+            QStringLiteral("O arquivo de senha '%1' pode ser lido ou alterado por outros usuários "
+                           "(permissões %2), e a biblioteca o recusaria: deixe-o só para o dono, "
+                           "por exemplo com \"chmod 600 %1\".")
+                .arg(path)
+                .arg(status.st_mode & 07777, 4, 8, QLatin1Char('0')));
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

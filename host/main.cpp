@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -74,6 +75,23 @@ bool parse(int argc, char** argv, Options& options) {
     return !options.settings.empty() && !options.plugin.empty();
 }
 
+// The whole settings file (a pipe from the shell serves as well); false when it cannot be
+// read, a folder included.
+bool readSettings(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return false; // the stream reports a failed read by throwing
+    }
+    return !file.bad();
+}
+
 class Plugin {
 public:
     explicit Plugin(const std::string& path) {
@@ -122,12 +140,12 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    std::ifstream file(options.settings, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "erp-host: cannot read the settings file %s\n", options.settings.c_str());
+    std::string settings;
+    if (!readSettings(options.settings, settings)) {
+        std::fprintf(stderr, "erp-host: cannot read the settings file %s%s\n", options.settings.c_str(),
+                     std::filesystem::is_directory(options.settings) ? ": it is a folder" : "");
         return 2;
     }
-    const std::string settings((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     Plugin plugin(options.plugin);
     if (!plugin.loaded()) {

@@ -38,6 +38,31 @@ Application* startApplication() {
     return application;
 }
 
+// A host may unload the library without calling LibExit. What the library registered with
+// Qt and SQLite (its forms, its database connection in Qt's registry, with functions and
+// modules whose code lives here) must go with it: left behind, Qt reaches into unloaded code
+// when the host exits.
+struct ReleaseAtUnload {
+    ReleaseAtUnload() = default;
+    ReleaseAtUnload(const ReleaseAtUnload&) = delete;
+    ReleaseAtUnload& operator=(const ReleaseAtUnload&) = delete;
+    ~ReleaseAtUnload() {
+        if (g_state != Library::State::Started && g_state != Library::State::Connected)
+            return;
+        try {
+            if (QCoreApplication::instance()) {
+                Library::release();
+                return;
+            }
+            // At the process's exit, after the host's application object (and with it what
+            // windows need) is gone: only the database connection is closed.
+            delete std::exchange(connection::Global_Library, nullptr);
+        } catch (...) {
+            // Nobody is left to tell.
+        }
+    }
+} g_releaseAtUnload;
+
 } // namespace
 
 Library::State Library::state() { return g_state; }

@@ -113,16 +113,18 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
         attachErpSchemas(handle_->db, folder, true);
         for (const QString& schema : erpSchemaNames())
             check(schema, schemaFilePath(folder, schema));
+        requireFileMarks(handle_->db, folder);
         // One transaction spanning the attached files commits atomically only with a
         // rollback journal.
         exec("PRAGMA journal_mode = DELETE");
+        sqlite3_busy_timeout(handle_->db, 5000);
+        removeStaleSuperJournals(handle_->db, folder);
         // Oracle's LIKE tells upper from lower case; SQLite's does not unless asked.
         exec("PRAGMA case_sensitive_like = ON");
         // A double-quoted name is a name on Oracle, never a string: no fallback to one when
         // it names no column.
         if (sqlite3_db_config(handle_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK)
             throw DatabaseError(QStringLiteral("O SQLite instalado não deixa desligar textos entre aspas duplas."));
-        sqlite3_busy_timeout(handle_->db, 5000);
         registerOracleFunctions(handle_->db);
         // Oracle refuses a value longer than its column; SQLite would keep it.
         enforceDeclaredSizes(handle_->db, erpSchemaNames());

@@ -13,7 +13,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <utility>
 
 namespace erp::erpdb {
@@ -22,56 +25,149 @@ namespace {
 
 using dataset::DatabaseError;
 
-struct SchemaScripts {
-    const char* name;
-    const char* tables;
-    const char* units;
-};
-
-const SchemaScripts kSchemas[] = {
-    {"VELDO", schema::kVELDOSql, schema::kVELDO_unitsSql},
-    {"VELDO_MAT", schema::kVELDO_MATSql, schema::kVELDO_MAT_unitsSql},
-    {"VELDO_VEN", schema::kVELDO_VENSql, schema::kVELDO_VEN_unitsSql},
-    {"VELDO_FIS", schema::kVELDO_FISSql, schema::kVELDO_FIS_unitsSql},
-    {"VELDO_FIN", schema::kVELDO_FINSql, schema::kVELDO_FIN_unitsSql},
-};
-
 // A folder removed on destruction unless released: whatever fails while the database is
-// built, no half-made folder stays behind.
+// built, no half-made folder stays behind. While it exists its maker holds a lock on it, so
+// that a later create can tell the left-over of a killed one from a folder still being built.
 class ScratchFolder {
 public:
     explicit ScratchFolder(QString path) : path_(std::move(path)) {}
     ~ScratchFolder() {
         if (!path_.isEmpty())
             QDir(path_).removeRecursively();
+        unlock();
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const QString& path() const { return path_; }
-    void release() { path_.clear(); }
+    bool make() {
+        if (!QDir().mkdir(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+            path_.clear();
+            return false;
+        }
+        lock_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ >= 0)
+            ::flock(lock_, LOCK_EX);
+        return true;
+    }
+    void release() {
+        path_.clear();
+        unlock();
+    }
 
 private:
+    void unlock() {
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+    }
     QString path_;
+    int lock_ = -1;
 };
 
 QString siblingPath(const QString& target, const char* tag) {
     const QFileInfo info(target);
     const QString unique = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    return info.absoluteDir().filePath(QStringLiteral(".%1.%2-%3").arg(info.fileName(), QLatin1String(tag), unique));
+    return info.absoluteDir().filePath(
+        QStringLiteral(".%1.%2-%3").arg(info.fileName(), QLatin1String(tag), unique));
+}
+
+// Removes the scratch folders that creates of `target` killed before they finished left
+// beside it; a folder whose maker still holds its lock is being built and stays.
+void removeKilledScratchFolders(const QFileInfo& target) {
+    const QDir parent = target.absoluteDir();
+    const QString pattern = QStringLiteral(".%1.new-*").arg(target.fileName());
+    for (const QString& name : parent.entryList({pattern}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = parent.filePath(name);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(path).removeRecursively();
+        ::close(fd);
+    }
+}
+
+// The entries a database folder may hold: its six files and the journals SQLite writes
+// beside them.
+bool isDatabaseEntry(const QString& name) {
+    QStringList files{QStringLiteral("SYS.db")};
+    for (const QString& schema : sqlite::erpSchemaNames())
+        files.append(schema + QStringLiteral(".db"));
+    for (const QString& file : files) {
+        if (name == file || name == file + QStringLiteral("-journal") ||
+            name == file + QStringLiteral("-wal") || name == file + QStringLiteral("-shm"))
+            return true;
+    }
+    return name.startsWith(QLatin1String("SYS.db-mj"));
+}
+
+// Whether `path` is the catalogue of a database: it carries the catalogue's mark, or (made
+// before files were marked) holds the catalogue's tables.
+bool isCatalogue(const QString& path) {
+    sqlite3* db = nullptr;
+    bool catalogue = false;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql = "SELECT (SELECT application_id FROM pragma_application_id) = ?1 OR "
+                          "(SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                          "name IN ('DB_USERS', 'DB_ROLES', 'DUAL')) = 3";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(stmt, 1, sqlite::fileMark(QString()));
+            catalogue = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return catalogue;
+}
+
+// --force replaces an earlier database, never a folder of other files given by mistake: the
+// folder may hold nothing but a database's files, and its catalogue must be one.
+void requireReplaceableDatabase(const QFileInfo& target) {
+    const QString path = target.absoluteFilePath();
+    if (target.isSymLink())
+        throw DatabaseError(
+            QStringLiteral("cannot replace %1: it is a symbolic link; name the folder it points to")
+                .arg(path));
+    const QDir dir(path);
+    const QStringList all =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList foreign;
+    for (const QString& entry : all) {
+        if (!isDatabaseEntry(entry) || !QFileInfo(dir.filePath(entry)).isFile() ||
+            QFileInfo(dir.filePath(entry)).isSymLink())
+            foreign.append(entry);
+    }
+    if (!foreign.isEmpty()) {
+        const qsizetype shown = 5;
+        QString names = QStringList(foreign.mid(0, shown)).join(QStringLiteral(", "));
+        if (foreign.size() > shown)
+            names += QStringLiteral(" and %1 more").arg(foreign.size() - shown);
+        throw DatabaseError(
+            QStringLiteral("cannot replace %1: it holds %2, which %3 not part of a database")
+                .arg(path, names, foreign.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+    }
+    const QString catalogue = sqlite::catalogFilePath(path);
+    if (!QFileInfo(catalogue).isFile() || !isCatalogue(catalogue))
+        throw DatabaseError(
+            QStringLiteral("cannot replace %1: its SYS.db is missing or is not a database catalogue")
+                .arg(path));
 }
 
 void checkTarget(const QFileInfo& target, bool force) {
-    if (!target.exists())
-        return;
-    // --force replaces an earlier database, never some other folder given by mistake.
-    if (force && target.isDir() && QFileInfo::exists(QDir(target.absoluteFilePath()).filePath(QStringLiteral("SYS.db"))))
+    if (!target.exists() && !target.isSymLink())
         return;
     if (!target.isDir())
         throw DatabaseError(QStringLiteral("cannot create the database: %1 exists and is not a folder")
                                 .arg(target.absoluteFilePath()));
-    if (!QDir(target.absoluteFilePath()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    if (QDir(target.absoluteFilePath())
+            .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return;
+    if (!force)
         throw DatabaseError(QStringLiteral("cannot create the database: the folder %1 is not empty")
                                 .arg(target.absoluteFilePath()));
+    requireReplaceableDatabase(target);
 }
 
 void runScript(sqlite3* db, const char* script, const char* scriptName) {
@@ -82,12 +178,20 @@ void runScript(sqlite3* db, const char* script, const char* scriptName) {
     }
 }
 
+// Which of the folder's files this is (see sqlite::fileMark): the engine and the check refuse
+// a file without its own mark.
+void writeMark(sqlite3* db, const QString& schema) {
+    raw::execute(
+        db, QStringLiteral("PRAGMA application_id = %1").arg(sqlite::fileMark(schema)).toUtf8().constData());
+}
+
 // Each schema file is created alone, so its views can only see its own tables, exactly as
 // when the engine attaches it.
-void createSchemaFile(const QString& folder, const SchemaScripts& scripts) {
+void createSchemaFile(const QString& folder, const schema::SchemaScript& scripts) {
     raw::Connection file(sqlite::schemaFilePath(folder, QLatin1String(scripts.name)), true);
     // The scratch folder is thrown away on any failure: syncing each DDL statement buys nothing.
     raw::execute(file.handle(), "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF");
+    writeMark(file.handle(), QLatin1String(scripts.name));
     runScript(file.handle(), scripts.tables, scripts.name);
     runScript(file.handle(), scripts.units, (std::string(scripts.name) + "_units").c_str());
 }
@@ -103,8 +207,9 @@ void insertLogins(sqlite3* db) {
 // Seeds VELDO.SEQUENCIAS with the largest key of every table that has a single numeric key,
 // so that writers taking ULTIMO_VALOR + 1 never collide with loaded rows.
 void seedSequences(sqlite3* db) {
-    raw::Statement upsert(db, "INSERT OR REPLACE INTO VELDO.SEQUENCIAS (NOME_SEQUENCIA, ULTIMO_VALOR) VALUES (?, ?)");
-    for (const auto& scripts : kSchemas) {
+    raw::Statement upsert(
+        db, "INSERT OR REPLACE INTO VELDO.SEQUENCIAS (NOME_SEQUENCIA, ULTIMO_VALOR) VALUES (?, ?)");
+    for (const auto& scripts : schema::schemaScripts()) {
         const std::string schemaName = scripts.name;
         std::vector<std::string> tables;
         {
@@ -143,7 +248,7 @@ void fillContent(const QString& folder, const CreateOptions& options) {
     // nothing; the rollback journal keeps the attached files consistent with each other.
     raw::execute(db, "PRAGMA main.synchronous=OFF");
     sqlite::attachErpSchemas(db, folder, false);
-    for (const auto& scripts : kSchemas) {
+    for (const auto& scripts : schema::schemaScripts()) {
         const std::string name = scripts.name;
         raw::execute(db, ("PRAGMA " + name + ".synchronous=OFF; PRAGMA " + name + ".cache_size=-100000").c_str());
     }
@@ -169,11 +274,12 @@ void fillContent(const QString& folder, const CreateOptions& options) {
 }
 
 void buildInto(const QString& folder, const CreateOptions& options) {
-    for (const auto& scripts : kSchemas)
+    for (const auto& scripts : schema::schemaScripts())
         createSchemaFile(folder, scripts);
     {
         raw::Connection catalog(sqlite::catalogFilePath(folder), true);
         raw::execute(catalog.handle(), "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF");
+        writeMark(catalog.handle(), QString());
         runScript(catalog.handle(), schema::kSYSSql, "SYS");
     }
     fillContent(folder, options);
@@ -208,7 +314,8 @@ void moveIntoPlace(ScratchFolder& scratch, const QFileInfo& target) {
 void createDatabase(const QString& folder, const CreateOptions& options) {
     if (folder.isEmpty())
         throw DatabaseError(QStringLiteral("cannot create the database: no folder given"));
-    const QFileInfo target(folder);
+    // "DIR/" names DIR: the scratch folder goes beside it, not into it.
+    const QFileInfo target(QDir::cleanPath(QDir(folder).absolutePath()));
     checkTarget(target, options.force);
     if (options.content == CreateOptions::Content::Generated && (options.occurrences < 0 || options.itemsPerInvoice < 1))
         throw DatabaseError(QStringLiteral("cannot generate a database of %1 occurrences with %2 items per invoice")
@@ -220,11 +327,12 @@ void createDatabase(const QString& folder, const CreateOptions& options) {
 
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
-        throw DatabaseError(QStringLiteral("cannot create the database: the folder %1 cannot be created").arg(parent));
+        throw DatabaseError(
+            QStringLiteral("cannot create the database: the folder %1 cannot be created").arg(parent));
+    removeKilledScratchFolders(target);
     ScratchFolder scratch(siblingPath(target.absoluteFilePath(), "new"));
     // Private from the start: the files are written into a folder nobody else can enter.
-    if (!QDir().mkdir(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        scratch.release();
+    if (!scratch.make()) {
         throw DatabaseError(QStringLiteral("cannot create the database: cannot create a folder beside %1")
                                 .arg(target.absoluteFilePath()));
     }

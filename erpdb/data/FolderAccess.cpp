@@ -33,6 +33,15 @@ QString octal(mode_t mode) {
     throw DatabaseError(QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+QString groupName(gid_t id) {
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group* found = nullptr;
+    while (::getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(id);
+}
+
 void setAccess(const QString& path, mode_t mode, std::optional<gid_t> group) {
     const QByteArray name = QFile::encodeName(path);
     // The group first: a non-root owner may hand a file only to a group of their own, and
@@ -79,6 +88,13 @@ void restrictAccess(const QString& folder, std::optional<gid_t> group) {
 }
 
 QStringList looseModes(const QString& folder) {
+    struct stat folderInfo {};
+    if (::stat(QFile::encodeName(folder).constData(), &folderInfo) != 0)
+        return {QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)))};
+    // A folder made for a group carries the set-group-id bit; any other is its owner's alone.
+    const bool shared = folderInfo.st_mode & S_ISGID;
+    const QString folderGroup = groupName(folderInfo.st_gid);
+
     QStringList paths{folder};
     const QDir dir(folder);
     for (const QString& entry :
@@ -89,9 +105,20 @@ QStringList looseModes(const QString& folder) {
         struct stat info {};
         if (::stat(QFile::encodeName(path).constData(), &info) != 0)
             continue; // gone since it was listed (a journal that just finished)
-        if (info.st_mode & S_IRWXO)
-            loose.append(QStringLiteral("%1: mode %2 lets every user of the machine in")
-                             .arg(path, octal(info.st_mode)));
+        const QString mode = octal(info.st_mode);
+        if (info.st_mode & S_IRWXO) {
+            loose.append(QStringLiteral("%1: mode %2 lets every user of the machine in").arg(path, mode));
+        } else if (!shared && (info.st_mode & S_IRWXG)) {
+            loose.append(
+                QStringLiteral("%1: mode %2 lets the group %3 in, but the folder is not shared with it")
+                    .arg(path, mode, groupName(info.st_gid)));
+        } else if (shared && info.st_gid != folderInfo.st_gid) {
+            loose.append(QStringLiteral("%1: belongs to the group %2, not to the folder's group %3")
+                             .arg(path, groupName(info.st_gid), folderGroup));
+        } else if (shared && (info.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) {
+            loose.append(QStringLiteral("%1: mode %2 keeps the folder's group %3 from reading and writing it")
+                             .arg(path, mode, folderGroup));
+        }
     }
     return loose;
 }

@@ -23,8 +23,10 @@ gid_t unixGroup(const QString& name);
 // of its database file, so journals need nothing more. Throws DatabaseError.
 void restrictAccess(const QString& folder, std::optional<gid_t> group);
 
-// The folder itself and the entries in it that users outside the owner and its group may
-// reach, one line each naming the path and its mode; empty when none.
+// The folder itself and the entries in it whose modes do not match the folder's form, one
+// line each naming the path and its mode: any access for other users; group access in a
+// private folder; in a shared one (set-group-id), entries of another group or that its
+// group cannot read and write. Empty when none.
 QStringList looseModes(const QString& folder);
 
 } // namespace erp::erpdb

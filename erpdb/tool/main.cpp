@@ -1,6 +1,8 @@
 // erpdb: creates embedded ERP databases, manages their logins and runs statements on them
 // through the same engine the product uses.
+#include "connection/RolePassword.h"
 #include "connection/RolePasswordRule.h"
+#include "connection/SharedStatements.h"
 #include "dataset/Connection.h"
 #include "dataset/Errors.h"
 #include "dataset/Query.h"
@@ -14,7 +16,9 @@
 
 #include <QCoreApplication>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace erp;
 
@@ -66,11 +70,16 @@ private:
 };
 
 int positiveNumber(const QString& text, const char* what) {
+    constexpr int kLargest = std::numeric_limits<int>::max();
     bool ok = false;
-    const int value = text.toInt(&ok);
+    const qlonglong value = text.toLongLong(&ok);
+    const bool digits =
+        !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    if ((ok && value > kLargest) || (!ok && digits))
+        throw UsageError{QStringLiteral("%1 must be at most %2").arg(QLatin1String(what)).arg(kLargest)};
     if (!ok || value < 1)
         throw UsageError{QStringLiteral("%1 must be a positive whole number").arg(QLatin1String(what))};
-    return value;
+    return int(value);
 }
 
 QString cell(const QVariant& value) {
@@ -120,9 +129,12 @@ int user(Arguments args) {
     QList<int> companies;
     for (const QString& part : companiesText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
-        companies.append(part.trimmed().toInt(&ok));
+        const int company = part.trimmed().toInt(&ok);
         if (!ok)
             throw UsageError{QStringLiteral("--companies takes company codes separated by commas")};
+        if (companies.contains(company))
+            throw UsageError{QStringLiteral("--companies names company %1 twice").arg(company)};
+        companies.append(company);
     }
     erpdb::setUserPassword(folder, name, erpdb::readSecretFile(passwordFile),
                            companiesText.isEmpty() ? nullptr : &companies);
@@ -135,8 +147,9 @@ int rolePassword(Arguments args) {
     args.done();
     if (passwordFile.isEmpty())
         throw UsageError{QStringLiteral("--password-file is required")};
-    const QString password = erpdb::readSecretFile(passwordFile);
-    connection::requireRolePasswordRule(password); // what the library will accept, nothing else
+    // What the library will accept, nothing else: its file private to its owner, the rule.
+    const QString password = erpdb::readSecretFile(passwordFile, erpdb::SecretFileAccess::OwnerOnly);
+    connection::requireRolePasswordRule(password);
     erpdb::setRolePassword(folder, password);
     return 0;
 }
@@ -152,10 +165,24 @@ int sql(Arguments args) {
 
     dataset::Connection connection;
     connection.settings().database = QStringLiteral("sqlite:") + folder;
-    connection.settings().userName = userName.isEmpty() ? erpdb::kDemoUser : userName;
-    connection.settings().password = userName.isEmpty() ? QString() : erpdb::readSecretFile(passwordFile);
-    connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption), true);
-    connection.open();
+    if (userName.isEmpty()) {
+        // The owner's tool: the owner holds the files anyway.
+        connection.settings().userName = erpdb::kDemoUser;
+        connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kTrustedLocalOption),
+                                                   true);
+        connection.open();
+    } else {
+        // As the login would through the product: its password, and the role only with the
+        // role's password from the installation's setting.
+        connection.settings().userName = userName;
+        connection.settings().password = erpdb::readSecretFile(passwordFile);
+        connection.open();
+        if (qEnvironmentVariableIsSet(connection::kRolePasswordFileVariable)) {
+            dataset::Query role(connection);
+            role.setSql(connection::statements::setRoleSql(connection::rolePassword()));
+            role.execSQL();
+        }
+    }
 
     dataset::Query query(connection);
     query.setSql(statement);

@@ -27,4 +27,9 @@ const std::vector<StoredUnit>& storedUnitCatalog();
 // "VELDO__PKG_VELDO__GET_EMPRESA"). `session` outlives the connection's use of the units.
 void installStoredUnits(sqlite3* db, Session* session);
 
+// True while a table-valued unit declares its columns to SQLite on this thread: SQLite
+// checks that declaration as if it created a table, and the security of the connection lets
+// this one through, never a statement's.
+bool declaringTableFunction();
+
 } // namespace erp::erpdb

@@ -1,5 +1,7 @@
 #include "erpdb/units/TableFunction.h"
 
+#include "erpdb/units/StoredUnits.h"
+
 #include <cstring>
 
 namespace erp::erpdb::units {
@@ -34,6 +36,8 @@ void setError(sqlite3_vtab* vtab, const char* message) {
     vtab->zErrMsg = sqlite3_mprintf("%s", message);
 }
 
+thread_local bool g_declaring = false;
+
 int xConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
     const auto* layout = static_cast<const TableFunctionLayout*>(aux);
     QString ddl = QStringLiteral("CREATE TABLE x(");
@@ -44,7 +48,9 @@ int xConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out
         ddl += quoted(QString::fromUtf8(a)) + QStringLiteral(" HIDDEN,");
     ddl.chop(1);
     ddl += QLatin1Char(')');
+    g_declaring = true;
     const int rc = sqlite3_declare_vtab(db, ddl.toUtf8().constData());
+    g_declaring = false;
     if (rc != SQLITE_OK)
         return rc;
     auto* table = new Table;
@@ -192,3 +198,9 @@ const sqlite3_module* tableFunctionModule() {
 }
 
 } // namespace erp::erpdb::units
+
+namespace erp::erpdb {
+
+bool declaringTableFunction() { return units::g_declaring; }
+
+} // namespace erp::erpdb

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace erp;
 using namespace erp::connection;
@@ -99,6 +100,18 @@ TEST_F(GlobalLibraryTest, ARolePasswordFileOthersMayReadIsRefusedWithTheFix) {
 
     setRolePasswordFile(TestDatabase::kRolePassword.toLatin1(), QFileDevice::ReadOwner);
     EXPECT_EQ(connectError(settings("1")), QString());
+}
+
+TEST_F(GlobalLibraryTest, ARolePasswordFileThatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
+    const QString pipe = secrets.filePath("pipe"); // nobody ever writes to it: reading would wait for good
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, secrets.path(), QStringLiteral("/dev/zero")}) {
+        qputenv(kRolePasswordFileVariable, path.toUtf8());
+        const QString refused = connectError(settings("1"));
+        EXPECT_TRUE(refused.contains(path + QString::fromUtf8(") não é um arquivo comum")))
+            << refused.toStdString();
+        EXPECT_FALSE(library.DBXConnection.isOpen());
+    }
 }
 
 TEST_F(GlobalLibraryTest, WrongLoginReachesTheCaller) {

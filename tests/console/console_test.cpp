@@ -205,7 +205,7 @@ TEST_F(ConsoleTest, ClockCheckThresholdsInModalModeOnly) {
 }
 
 TEST_F(ConsoleTest, ADatabaseErrorWhileCreatingReachesTheCaller) {
-    db.exec("DROP TABLE IF EXISTS VELDO_VEN.PARAMETROS");
+    db.changeStructure("DROP TABLE IF EXISTS VELDO_VEN.PARAMETROS");
     EXPECT_THROW(Ex_F_RConsoleDivergenciasCompras(connection, true), dataset::DatabaseError);
     EXPECT_EQ(F_RConsoleDivergenciasCompras, nullptr);
 }

@@ -435,7 +435,7 @@ TEST_F(ConferenceTest, TheResolutionMemoShowsTheFocusedMaterialsText) {
 TEST_F(ConferenceTest, ADatabaseErrorEndsTheSelectionAtItsStepAndTheFormStaysUsable) {
     const auto form = loadedDetails();
     clearingParameter("1");
-    exec("DROP TABLE VELDO_MAT.NOTA_ENTRADA_DIVERGENCIA");
+    db.changeStructure("DROP TABLE VELDO_MAT.NOTA_ENTRADA_DIVERGENCIA");
     script->expectError();
     selectConference(*form);
     EXPECT_TRUE(script->shownTexts().value(0).contains("NOTA_ENTRADA_DIVERGENCIA", Qt::CaseInsensitive))

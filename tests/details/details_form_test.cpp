@@ -160,7 +160,7 @@ TEST_F(DetailsTest, ANullKeyReadsAsZeroAndEmptyResultsSayNothing) {
 
 TEST_F(DetailsTest, ADatabaseErrorEndsTheLoadAtItsStepAndTheFormStaysUsable) {
     console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
-    exec("DROP TABLE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM");
+    db.changeStructure("DROP TABLE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM");
     script->expectError();
     bool closedByUser = false;
     QTimer::singleShot(0, [&] {

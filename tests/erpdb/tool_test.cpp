@@ -1,3 +1,4 @@
+#include "connection/RolePassword.h"
 #include "connection/RolePasswordRule.h"
 #include "erpdb/data/DemoData.h"
 #include "tests/erpdb/ToolProcess.h"
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,7 +27,8 @@ protected:
     static QString writeSecret(const QString& name, const QByteArray& secret) {
         const QString path = dir->filePath(name);
         QFile file(path);
-        file.open(QIODevice::WriteOnly);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // as secrets are kept
         file.write(secret + "\n");
         return path;
     }
@@ -82,10 +85,11 @@ TEST_F(ErpdbTool, FailingStatementsAndBadLoginsExitNonZeroWithTheMessage) {
     const QString right = writeSecret("right", "s3nha-do-auditor");
     const QString wrong = writeSecret("wrong", "outra");
     ASSERT_EQ(erpdb({"user", folder, "AUDITOR", "--password-file", right, "--companies", "1"}).exitCode, 0);
-    const Outcome ok = erpdb({"sql", folder, "--user", "AUDITOR", "--password-file", right,
-                              "select count(*) N from VELDO.EMPRESAS_PERMITIDAS"});
-    EXPECT_EQ(ok.out, "N\n1\n") << ok.err.toStdString();
-    const Outcome denied = erpdb({"sql", folder, "--user", "AUDITOR", "--password-file", wrong, "select 1 from dual"});
+    const Outcome ok =
+        erpdb({"sql", folder, "--user", "AUDITOR", "--password-file", right, "select user U from dual"});
+    EXPECT_EQ(ok.out, "U\nAUDITOR\n") << ok.err.toStdString();
+    const Outcome denied =
+        erpdb({"sql", folder, "--user", "AUDITOR", "--password-file", wrong, "select 1 from dual"});
     EXPECT_NE(denied.exitCode, 0);
     EXPECT_TRUE(denied.err.contains("ORA-01017"));
     EXPECT_FALSE(denied.err.contains("outra"));
@@ -102,4 +106,67 @@ TEST_F(ErpdbTool, StoresOnlyARolePasswordTheLibraryAccepts) {
     }
     const Outcome stored = erpdb({"role-password", folder, "--password-file", writeSecret("role", "PAPEL2026")});
     EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+}
+
+TEST_F(ErpdbTool, ALoginGetsTheApplicationRoleOnlyWithItsPasswordFile) {
+    const QString login = writeSecret("login", "s3nha-da-login");
+    ASSERT_EQ(erpdb({"user", folder, "LIMITADA", "--password-file", login, "--companies", "2"}).exitCode, 0);
+    const QString role = writeSecret("role-file", "PAPEL2026");
+    ASSERT_EQ(erpdb({"role-password", folder, "--password-file", role}).exitCode, 0);
+    const QString wrongRole = writeSecret("wrong-role", "OUTROPAPEL1");
+    const QString variable = erp::connection::kRolePasswordFileVariable;
+    const QStringList asLogin{"sql", folder, "--user", "LIMITADA", "--password-file", login};
+    const QString erpTable = "select count(*) N from VELDO.EMPRESAS_PERMITIDAS";
+
+    const struct Case {
+        const char* what;
+        QString roleFile;
+        const char* expected; // in the output, or in the error when the run fails
+        bool succeeds;
+    } cases[]{
+        {"no role setting", "", "ORA-01031", false},
+        {"the wrong role password", wrongRole, "ORA-01979", false},
+        {"the role's password file", role, "N\n1\n", true},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = erpdb(asLogin + QStringList{erpTable}, {{variable, c.roleFile}});
+        EXPECT_EQ(outcome.exitCode == 0, c.succeeds) << c.what << ": " << outcome.err.toStdString();
+        EXPECT_TRUE((c.succeeds ? outcome.out : outcome.err).contains(QString::fromUtf8(c.expected)))
+            << c.what << ": " << outcome.out.toStdString() << outcome.err.toStdString();
+    }
+    // The owner's tool, without --user, keeps the role.
+    EXPECT_EQ(erpdb({"sql", folder, erpTable}, {{variable, ""}}).exitCode, 0);
+}
+
+TEST_F(ErpdbTool, ArgumentsAndFilesItCannotUseAreNamed) {
+    const QString loose = writeSecret("loose", "PAPEL2026");
+    QFile::setPermissions(loose, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther);
+    const QString pipe = dir->filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString login = writeSecret("login-ok", "s3nha");
+    const struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    } cases[]{
+        {{"create", dir->filePath("big"), "--occurrences", "99999999999", "--items", "1"},
+         2,
+         "--occurrences must be at most 2147483647"},
+        {{"create", dir->filePath("big"), "--occurrences", "-3", "--items", "1"},
+         2,
+         "--occurrences must be a positive whole number"},
+        {{"user", folder, "AUDITOR", "--password-file", login, "--companies", "1,2,1"},
+         2,
+         "--companies names company 1 twice"},
+        {{"role-password", folder, "--password-file", loose}, 1, "(permissões 0644)"},
+        {{"user", folder, "AUDITOR", "--password-file", pipe}, 1, "não é um arquivo comum"},
+        {{"user", folder, "AUDITOR", "--password-file", dir->path()}, 1, "não é um arquivo comum"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = erpdb(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.message << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(QString::fromUtf8(c.message))) << outcome.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir->filePath("big")));
 }

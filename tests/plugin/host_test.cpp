@@ -105,6 +105,32 @@ TEST_F(HostTest, AHostWithoutAGuiApplicationConnectsAndIsToldWhyNoConsoleOpens) 
     EXPECT_TRUE(outcome.out.contains("LibExit: \n")) << outcome.out.toStdString();
 }
 
+TEST_F(HostTest, UnloadingTheLibraryWithoutLibExitLeavesTheHostsExitClean) {
+    const QString file = writeFile("settings.txt", settings(TestDatabase::kPassword));
+    const Outcome outcome =
+        host({ERP_PLUGIN_PATH, file, "--unload-without-libexit"}, {}, QStringLiteral(ERP_CORE_HOST_PATH));
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out.toStdString() << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, "DBSyncXE: \ndlclose: 0\n");
+}
+
+TEST_F(HostTest, SettingsThatCannotBeUsedEndWithAClearError) {
+    // A folder given for the settings file, and a folder of files that are not the ones they
+    // should be: a clear message and a plain failure, never an abort or a false success.
+    const Outcome folder = host({"--settings", files.path(), "--connect-only"});
+    EXPECT_EQ(folder.exitCode, 2) << folder.err.toStdString();
+    EXPECT_TRUE(folder.err.contains(files.path() + ": it is a folder")) << folder.err.toStdString();
+
+    const QString mat = db.folder() + "/VELDO_MAT.db";
+    const QString ven = db.folder() + "/VELDO_VEN.db";
+    ASSERT_TRUE(QFile::rename(mat, mat + ".x") && QFile::rename(ven, mat) && QFile::rename(mat + ".x", ven));
+    const QString file = writeFile("settings.txt", settings(TestDatabase::kPassword));
+    const Outcome swapped = host({"--settings", file, "--connect-only"});
+    EXPECT_EQ(swapped.exitCode, 1);
+    EXPECT_TRUE(swapped.err.contains(mat + QString::fromUtf8(" contém o arquivo VELDO_VEN.db")))
+        << swapped.err.toStdString();
+    EXPECT_FALSE(swapped.out.contains(QString::fromUtf8("Conexão"))) << swapped.out.toStdString();
+}
+
 TEST_F(HostTest, TheHostsLocaleIsLeftAsItWas) {
     const QString role = writeFile("role-inline", TestDatabase::kRolePassword.toLatin1() + "\n");
     qputenv(erp::connection::kRolePasswordFileVariable, role.toUtf8());

@@ -2,9 +2,12 @@
 
 #include "dataset/Errors.h"
 #include "dataset/Query.h"
+#include "dataset/sqlite/DatabaseFolder.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/Security.h"
 #include "erpdb/data/DemoData.h"
+
+#include <sqlite3.h>
 
 namespace erp::test {
 
@@ -37,6 +40,22 @@ void TestDatabase::exec(const QString& sql) const {
     dataset::Query query(connection);
     query.setSql(sql);
     query.execSQL();
+}
+
+void TestDatabase::changeStructure(const char* sql) const {
+    sqlite3* db = nullptr;
+    QString error;
+    if (sqlite3_open_v2(sqlite::catalogFilePath(folder_).toUtf8().constData(), &db, SQLITE_OPEN_READWRITE,
+                        nullptr) == SQLITE_OK) {
+        sqlite::attachErpSchemas(db, folder_, false);
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            error = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        error = QStringLiteral("cannot open the catalogue");
+    }
+    sqlite3_close(db);
+    if (!error.isEmpty())
+        throw dataset::DatabaseError(error);
 }
 
 } // namespace erp::test

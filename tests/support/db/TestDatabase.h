@@ -25,6 +25,10 @@ public:
     // Runs a statement on its own connection (role enabled), for fixtures and checks.
     void exec(const QString& sql) const;
 
+    // Runs SQLite DDL on the files themselves (the catalogue with the schemas attached), for
+    // fixtures that break the database on purpose: no statement through the engine may.
+    void changeStructure(const char* sql) const;
+
 private:
     QTemporaryDir dir_;
     QString folder_;
