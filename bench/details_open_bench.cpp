@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     g_connection = &connection;
 
     console::TF_RConsoleDivergenciasCompras console(connection);
-    details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+    details::TF_RConsoleDivergenciasComprasDetalhe form(console.MainTable, console.dsMainTable);
     form.setWindowState(Qt::WindowNoState);
     form.resize(1280, 800);
     form.show(); // the first load

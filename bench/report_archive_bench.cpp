@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
                  .arg(kFirstItem + item));
 
     console::TF_RConsoleDivergenciasCompras console(connection);
-    details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+    details::TF_RConsoleDivergenciasComprasDetalhe form(console.MainTable, console.dsMainTable);
     form.CarregaDetalhe();
     g_form = &form;
     form.ArquivaRelatorioItem(kFirstItem); // reads the logo, as the first report of a form does

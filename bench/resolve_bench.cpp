@@ -8,6 +8,7 @@
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/items/OccurrenceTypeChoice.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "ui/MessageService.h"
@@ -64,18 +65,8 @@ void choose() {
     for (int record = 0; record < mem.recordCount(); ++record) {
         const double type = kTypes[record % std::size(kTypes)];
         mem.setRecNo(record + 1);
-        mem.edit();
-        mem.fieldByName(QStringLiteral("ID_OCORRENCIAS_COMPRAS")).setValue(type);
-        const auto lookup = [&](const char* column) {
-            return connection::GetValorCampo(*g_connection, QStringLiteral("veldo_mat.ocorrencias_compras"),
-                                             QString::fromLatin1(column),
-                                             QStringLiteral("id_ocorrencias_compras"), QString(), type);
-        };
-        mem.fieldByName(QStringLiteral("NECESSITA_JUSTIFICATIVA"))
-            .setValue(lookup("necessita_justificativa").toDouble());
-        mem.fieldByName(QStringLiteral("NECESSITA_APROVACAO"))
-            .setValue(lookup("necessita_aprovacao").toDouble());
-        mem.fieldByName(QStringLiteral("OPERACAO")).setValue(lookup("operacao"));
+        if (!details::chooseOccurrenceType(*g_connection, mem, type))
+            throw std::runtime_error("no occurrence type " + std::to_string(type));
         mem.fieldByName(QStringLiteral("JUSTIFICATIVA"))
             .setValue(QStringLiteral("Conferido com o fornecedor."));
         mem.post();
@@ -200,7 +191,7 @@ int main(int argc, char** argv) {
     console::TF_RConsoleDivergenciasCompras console(connection);
     if (!console.MainTable.locate(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"), 1.0))
         throw std::runtime_error("occurrence 1 is not listed");
-    details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+    details::TF_RConsoleDivergenciasComprasDetalhe form(console.MainTable, console.dsMainTable);
     form.CarregaDetalhe();
     g_form = &form;
 

@@ -11,6 +11,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 #include "ui/RadioGroup.h"
+#include "ui/WidgetGuards.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace erp::console {
 
@@ -52,7 +54,6 @@ const QStringList& columnsNeverWritten() {
 }
 
 const QString kMoneyFormat = QStringLiteral("###,###,##0.00");
-constexpr quint32 kOddRowColor = 16053492; // #F4F4F4
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption, const QString& hint) {
     auto* button = new QToolButton(bar);
@@ -216,7 +217,7 @@ void TF_RConsoleDivergenciasCompras::buildGrid() {
     options.enterMovesToNextCell = true;
     options.tabMovesBetweenCells = true;
     grd_Ocorrencias->setOptions(options);
-    grd_Ocorrencias->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grd_Ocorrencias->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_Ocorrencias->setDataSource(dsMainTable);
     connect(grd_Ocorrencias, &ui::GridView::dblClick, this, ui::guarded([this] { view_OcorrenciasDblClick(); }));
 }
@@ -234,17 +235,11 @@ void TF_RConsoleDivergenciasCompras::FormCreate() {
 void TF_RConsoleDivergenciasCompras::reloadList() {
     // An empty company list leaves company 0, which lists nothing.
     const double company = Q_Empresa.isEmpty() ? 0 : Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
-    grd_Ocorrencias->setLocked(true);
-    try {
-        MainTable.close();
-        MainTable.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(company);
-        MainTable.paramByName(QStringLiteral("situacao")).setAsString(rgSituacao->value());
-        MainTable.open();
-    } catch (...) {
-        grd_Ocorrencias->setLocked(false);
-        throw;
-    }
-    grd_Ocorrencias->setLocked(false);
+    const ui::GridLoading loading(grd_Ocorrencias);
+    MainTable.close();
+    MainTable.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(company);
+    MainTable.paramByName(QStringLiteral("situacao")).setAsString(rgSituacao->value());
+    MainTable.open();
 }
 
 void TF_RConsoleDivergenciasCompras::btnLocalizaClick() { reloadList(); }
@@ -273,8 +268,8 @@ void TF_RConsoleDivergenciasCompras::btnDetalheClick() {
     if (!g_detailsOpener)
         return;
     QPointer<TF_RConsoleDivergenciasCompras> self(this);
-    const bool normalEnd = g_detailsOpener(*this);
-    if (self && normalEnd)
+    g_detailsOpener(MainTable, dsMainTable);
+    if (self)
         reloadList(); // a resolved or reopened occurrence moves to its new list
 }
 
@@ -322,14 +317,12 @@ void TF_RConsoleDivergenciasCompras::AbreConsole(bool modal) {
 }
 
 void Ex_F_RConsoleDivergenciasCompras(dataset::Connection& connection, bool modal) {
-    auto* console = new TF_RConsoleDivergenciasCompras(connection);
-    F_RConsoleDivergenciasCompras = console;
-    try {
-        console->AbreConsole(modal);
-    } catch (...) {
-        delete console;
-        throw;
-    }
+    // Deleted here only when the opening fails: afterwards the console ends itself (a modal one
+    // once closed, a modeless one when the user closes it).
+    auto console = std::make_unique<TF_RConsoleDivergenciasCompras>(connection);
+    F_RConsoleDivergenciasCompras = console.get();
+    console->AbreConsole(modal);
+    console.release();
 }
 
 } // namespace erp::console

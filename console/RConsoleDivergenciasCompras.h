@@ -30,9 +30,9 @@ public:
     // (also when the clocks disagree and it is never shown); modeless returns at once.
     void AbreConsole(bool modal);
 
-    // How the details form is opened from this console; it receives the console, whose
-    // current row it works on. Returns false when the details ended by an error.
-    using DetailsOpener = std::function<bool(TF_RConsoleDivergenciasCompras&)>;
+    // How the details form is opened from this console; it receives the occurrence list, whose
+    // current row it works on, and the list's data source. An error leaves it.
+    using DetailsOpener = std::function<void(dataset::Query& occurrence, dataset::DataSource* occurrenceRow)>;
     static void setDetailsOpener(DetailsOpener opener);
 
     // The computer's clock, replaceable so the check can be tried with any difference.

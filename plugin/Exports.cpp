@@ -2,7 +2,7 @@
 
 #include "connection/GlobalLibrary.h"
 #include "console/RConsoleDivergenciasCompras.h"
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "plugin/Library.h"
 
 #include <QString>
@@ -22,10 +22,8 @@ void guardedEntry(Body body) {
     try {
         body();
         g_lastError.clear();
-    } catch (const erp::dataset::DatabaseError& error) {
-        g_lastError = error.message().toStdString();
     } catch (const std::exception& error) {
-        g_lastError = error.what();
+        g_lastError = erp::dataset::messageOf(error).toStdString();
     } catch (...) {
         g_lastError = "Erro desconhecido na biblioteca.";
     }

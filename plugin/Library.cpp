@@ -1,6 +1,7 @@
 #include "plugin/Library.h"
 
 #include "connection/GlobalLibrary.h"
+#include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
 #include "details/form/DetailsOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
@@ -52,7 +53,7 @@ void Library::ensureStarted() {
     // each dialog builds its window on first use; the dialogs themselves exist from now on.
     search::createSearchDialogs();
     // The console opens its details through this seam, so that it need not know the details form.
-    details::installDetailsOpener();
+    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
     // The library's pt-BR formats (dates "dd/MM/yyyy") are set on its own forms and formatters,
     // never as the process's default locale: that one is the host's.
     g_state = State::Started;

@@ -1,9 +1,11 @@
 #include "search/PesquisaGlobal.h"
 
 #include "connection/GlobalLibrary.h"
-#include "dataset/Errors.h"
+#include "dataset/DatasetGuards.h"
+#include "dataset/ErrorKinds.h"
 #include "ui/FormBase.h"
 #include "ui/GridView.h"
+#include "ui/WidgetGuards.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,15 +23,6 @@ const QString kRowId = QStringLiteral("ROWID");
 bool isRowId(const QString& fieldName) {
     return fieldName.toUpper() == kRowId;
 }
-
-// The hourglass while the database works; the usual pointer again on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -58,28 +51,23 @@ QVariant TF_PesquisaGlobal::Open(const QString& SQL, int ResultField, int Defaul
     cdsMain.close();
     cdsMain.setSqlLines(openLines(SQL, OrderField));
     cdsMain.open();
-    QVariant result;
-    try {
-        if (ResultField < 1 || ResultField > cdsMain.fieldCount())
-            throw dataset::DatabaseError(
-                QStringLiteral("Campo de resultado %1 inexistente: a pesquisa tem %2 campos.")
-                    .arg(ResultField)
-                    .arg(cdsMain.fieldCount()));
-        const bool wordSearch = Style == pgWordSearch;
-        B_Localiza->setVisible(wordSearch);
-        Panel1->setVisible(wordSearch);
-        Pesquisar1->setEnabled(wordSearch);
-        if (wordSearch)
-            prepareWordSearch(DefaultField, DefaultOperator);
-        Tag = wordSearch ? 1 : 0;
-        if (window->showModal() == QDialog::Accepted)
-            result = chosenValue(ResultField);
-    } catch (...) {
-        cdsMain.close();
-        throw;
-    }
-    cdsMain.close();
-    return result;
+    // What the search read is let go of on every way out, the chosen value taken before.
+    const dataset::ClosedAtExit closed(cdsMain);
+    if (ResultField < 1 || ResultField > cdsMain.fieldCount())
+        throw dataset::UsageError(
+            QStringLiteral("Campo de resultado %1 inexistente: a pesquisa tem %2 campos.")
+                .arg(ResultField)
+                .arg(cdsMain.fieldCount()));
+    const bool wordSearch = Style == pgWordSearch;
+    B_Localiza->setVisible(wordSearch);
+    Panel1->setVisible(wordSearch);
+    Pesquisar1->setEnabled(wordSearch);
+    if (wordSearch)
+        prepareWordSearch(DefaultField, DefaultOperator);
+    Tag = wordSearch ? 1 : 0;
+    if (window->showModal() == QDialog::Accepted)
+        return chosenValue(ResultField);
+    return {};
 }
 
 void TF_PesquisaGlobal::prepareWordSearch(int DefaultField, int DefaultOperator) {
@@ -117,7 +105,7 @@ LetterCase TF_PesquisaGlobal::letterCase() const {
 }
 
 void TF_PesquisaGlobal::reopenWith(const QStringList& lines) {
-    WaitCursor wait;
+    ui::WaitCursor wait;
     cdsMain.close();
     cdsMain.setSqlLines(lines);
     cdsMain.open();

@@ -4,10 +4,6 @@ namespace erp::search {
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c.unicode() <= u' ';
-}
-
 // A marker is a line of its own. Matching whole lines (not lines that merely contain the
 // marker) keeps a typed text that happens to hold a marker from being taken for one.
 qsizetype lastMarker(const QStringList& lines, const QString& marker) {
@@ -29,16 +25,6 @@ qsizetype orderMarker(QStringList& lines) {
 
 } // namespace
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 QString asciiUpper(QString text) {
     for (QChar& c : text) {
         if (c >= u'a' && c <= u'z')
@@ -53,18 +39,6 @@ QString asciiLower(QString text) {
             c = QChar(c.unicode() + (u'a' - u'A'));
     }
     return text;
-}
-
-QString sqlTextLiteral(const QString& text) {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
-QString quotedFieldName(const QString& name) {
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 QString Predicado(const QString& operador, const QString& valor) {

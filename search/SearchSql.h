@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataset/SqlText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,17 +35,13 @@ inline const QStringList& operadores() {
 // How the typed text and the column are compared.
 enum class LetterCase { Upper, Lower, Identical };
 
-// Blanks and control characters at both ends removed.
-QString trimBlanks(const QString& text);
+using dataset::quotedFieldName;
+using dataset::sqlTextLiteral;
+using dataset::trimBlanks;
 
 // Only a-z / A-Z change: accented letters stay as typed.
 QString asciiUpper(QString text);
 QString asciiLower(QString text);
-
-// 'text' with every single quote doubled.
-QString sqlTextLiteral(const QString& text);
-// "name" with every double quote doubled.
-QString quotedFieldName(const QString& name);
 
 // The comparison part of the condition, ending with one blank: "LIKE 'AB%' ", "= 'x' ".
 QString Predicado(const QString& operador, const QString& valor);

@@ -1,6 +1,6 @@
 #include "ui/EventGuard.h"
 
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "ui/MessageService.h"
 
 #include <QString>
@@ -36,10 +36,8 @@ void EventGuard::report(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const dataset::SilentAbort&) {
-    } catch (const dataset::DatabaseError& e) {
-        MessageService::error(e.message());
     } catch (const std::exception& e) {
-        MessageService::error(QString::fromUtf8(e.what()));
+        MessageService::error(dataset::messageOf(e));
     } catch (...) {
         MessageService::error(QStringLiteral("Erro desconhecido."));
     }

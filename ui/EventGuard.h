@@ -15,8 +15,8 @@ public:
     // Returns false when the handler ended by an exception.
     static bool run(const std::function<void()>& handler);
 
-    // Shows an error the way run() would: the message of a DatabaseError, what() of any other
-    // std::exception; a silent abort shows nothing.
+    // Shows an error the way run() would: what dataset::messageOf says of it; a silent abort
+    // shows nothing.
     static void report(std::exception_ptr error);
 
     // Runs code that triggers another guarded handler (a button's click, for instance) and

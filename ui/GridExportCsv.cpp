@@ -1,12 +1,13 @@
 // The text form of an export: what tools that read CSV expect from a Brazilian spreadsheet.
 #include "ui/ExportFormats.h"
+
+#include "dataset/ErrorKinds.h"
 #include "ui/GridExportSource.h"
 #include "ui/GridExportWriters.h"
 #include "ui/PendingFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <stdexcept>
 
 namespace erp::ui {
 
@@ -16,9 +17,7 @@ const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 const QByteArray kLineEnd("\r\n");
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(path), reason)
-                                 .toStdString());
+    throw dataset::FileError::notWritten(path, reason);
 }
 
 QString field(const ExportCell& cell, const ExportColumn& column) {

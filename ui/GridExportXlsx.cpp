@@ -1,5 +1,7 @@
 // The spreadsheet form of an export, written with libxlsxwriter.
 #include "ui/GridExportSource.h"
+
+#include "dataset/ErrorKinds.h"
 #include "ui/GridExportWriters.h"
 #include "ui/PendingFile.h"
 
@@ -24,9 +26,7 @@ struct WorkbookFree {
 using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(path), reason)
-                                 .toStdString());
+    throw dataset::FileError::notWritten(path, reason);
 }
 
 void check(lxw_error error, const QString& path) {

@@ -1,11 +1,12 @@
 #include "ui/PendingFile.h"
 
+#include "dataset/ErrorKinds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
 namespace erp::ui {
@@ -13,9 +14,7 @@ namespace erp::ui {
 namespace {
 
 [[noreturn]] void fail(const QString& path, const QString& reason) {
-    throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(path), reason)
-                                 .toStdString());
+    throw dataset::FileError::notWritten(path, reason);
 }
 
 std::filesystem::path nativePath(const QString& path) {

@@ -3,11 +3,12 @@
 // database. Every highlighted value says why in its tool tip.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
-#include "details/form/CellToolTips.h"
+#include "details/comparison/CellToolTips.h"
+#include "details/comparison/HeaderComparison.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
+#include "ui/Luminosity.h"
 
 namespace erp::details {
 
@@ -30,7 +31,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::paintItemCell(ItemSide side, ui::Cel
     if (!comparacao.verdict(side, materialOf(items, cell.record), cell.gridColumn->name).divergent)
         return;
     // Over the selection colours as well: a divergent value stays visible on the focused row.
-    cell.background = ui::colorFromBgr(kDivergenceBgr);
+    cell.background = ui::colorFromBgr(ui::kDivergenceBgr);
     cell.textColor = Qt::black;
 }
 
@@ -50,7 +51,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::view_ItensOcorrenciasCustomDrawCell(
     if (!odd.isValid() || !header.isValid())
         return;
     // Odd rows get the slightly darker shade, so the rows still alternate inside the columns.
-    cell.background = AjustaLuminosidade(header, cell.background == odd ? 85 : 90);
+    cell.background = ui::AjustaLuminosidade(header, cell.background == odd ? 85 : 90);
 }
 
 QString TF_RConsoleDivergenciasComprasDetalhe::explicacaoCelula(ItemSide side, int record, int column) const {
@@ -87,13 +88,13 @@ void TF_RConsoleDivergenciasComprasDetalhe::DestacaDivergenciaCabecalho() {
         {HeaderValue::PrazoPagamento, "PRAZO_PAGAMENTO_OC", "DESCRICAO_CONDICAO_PAGAMENTO", DBTextPrazoPagamentoOC,
          DBTextPrazoPagamentoNE},
     };
-    const dataset::Query& row = console_.MainTable;
+    const dataset::Query& row = occurrence_;
     for (const Pair& pair : pairs) {
         const Verdict verdict = compareHeader(pair.which, row.fieldByName(QLatin1String(pair.orderField)).value(),
                                               row.fieldByName(QLatin1String(pair.invoiceField)).value());
         // Values that agree sit on the form's own background, like any other label.
         const QColor background =
-            verdict.divergent ? ui::colorFromBgr(kDivergenceBgr) : palette().color(QPalette::Button);
+            verdict.divergent ? ui::colorFromBgr(ui::kDivergenceBgr) : palette().color(QPalette::Button);
         for (ui::DBLabel* label : {pair.orderLabel, pair.invoiceLabel}) {
             label->setBackgroundColor(background);
             label->setToolTip(verdict.divergent ? verdict.explanation : QString());

@@ -4,6 +4,7 @@
 #include "dataset/Value.h"
 #include "details/comparison/ComparedItem.h"
 #include "details/comparison/ComparisonStatements.h"
+#include "details/comparison/ItemGridColumns.h"
 
 #include <QLatin1StringView>
 #include <cmath>
@@ -36,36 +37,12 @@ constexpr std::array<CheckColumns, kCheckCount> kCheckColumns{{
 }};
 
 // Which check paints a grid column; "Código", "Material" and the hidden columns have none.
-struct GridColumnCheck {
-    QLatin1StringView orderColumn;
-    QLatin1StringView invoiceColumn;
-    Check check;
-};
-constexpr GridColumnCheck kGridColumns[] = {
-    {QLatin1StringView("view_ItensOCQUANTIDADE"), QLatin1StringView("view_ItensEntradaQUANTIDADE_CONVERSAO"),
-     Check::Qtde},
-    {QLatin1StringView("view_ItensOCVALOR_UNITARIO"),
-     QLatin1StringView("view_ItensEntradaVALOR_UNITARIO_ITEM"), Check::Valor},
-    {QLatin1StringView("view_ItensOCCODIGO_UNIDADE_MEDIDA"),
-     QLatin1StringView("view_ItensEntradaCODIGO_UNIDADE_MEDIDA"), Check::Unidade},
-    {QLatin1StringView("view_ItensOCACRESCIMOS"), QLatin1StringView("view_ItensEntradaVALOR_ACRESCIMO"),
-     Check::Acrescimos},
-    {QLatin1StringView("view_ItensOCDESCONTOS"), QLatin1StringView("view_ItensEntradaVALOR_DESCONTO"),
-     Check::Descontos},
-    {QLatin1StringView("view_ItensOCVALOR_ICMS_ST"), QLatin1StringView("view_ItensEntradaVALOR_ICMS_ST"),
-     Check::IcmsSt},
-    {QLatin1StringView("view_ItensOCFRETE"), QLatin1StringView("view_ItensEntradaFRETE"), Check::Frete},
-    {QLatin1StringView("view_ItensOCVALOR_IPI"), QLatin1StringView("view_ItensEntradaVALOR_IPI"), Check::Ipi},
-    {QLatin1StringView("view_ItensOCVALOR_TOTAL"), QLatin1StringView("view_ItensEntradaVALOR_TOTAL"),
-     Check::ValorTotal},
-};
-
-const Check* checkOfColumn(ItemSide side, const QString& gridColumnName) {
-    for (const auto& column : kGridColumns) {
-        if (gridColumnName == (side == ItemSide::Order ? column.orderColumn : column.invoiceColumn))
-            return &column.check;
+std::optional<Check> checkOfColumn(ItemSide side, const QString& gridColumnName) {
+    for (const ItemGridColumn& column : kItemGridColumns) {
+        if (gridColumnName == QLatin1StringView(side == ItemSide::Order ? column.order : column.invoice))
+            return column.check;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Material codes travel as doubles; a null code is 0, which no material has.
@@ -148,7 +125,7 @@ Verdict DivergenceComparison::verdict(ItemSide side, const QVariant& codigoMater
                                  ? QStringLiteral("Material sem correspondente na ordem de compra")
                                  : QStringLiteral("Material sem correspondente na nota de entrada")};
     }
-    const Check* check = checkOfColumn(side, gridColumnName);
+    const std::optional<Check> check = checkOfColumn(side, gridColumnName);
     return check ? (*found)->checks[size_t(*check)] : Verdict{};
 }
 

@@ -49,17 +49,4 @@ private:
     int statementsRun_ = 0;
 };
 
-// The two header comparisons: the fields' text forms are compared (two nulls agree, a null and a
-// value differ). ValorTotal compares VALOR_TOTAL_OC with VALOR_TOTAL, PrazoPagamento
-// compares PRAZO_PAGAMENTO_OC with DESCRICAO_CONDICAO_PAGAMENTO; the explanation names both texts.
-enum class HeaderValue { ValorTotal, PrazoPagamento };
-Verdict compareHeader(HeaderValue which, const QVariant& orderValue, const QVariant& invoiceValue);
-
-// The colour with the same hue and saturation and the luminance given by percent (0..100) on the
-// 0..240 scale, computed as Trunc(percent * 255 / 100) as the ERP's grids do.
-QColor AjustaLuminosidade(const QColor& color, int percent);
-
-// The one colour of every divergent value (0x00BBGGRR 12895487, #FFC4C4).
-inline constexpr quint32 kDivergenceBgr = 12895487;
-
 } // namespace erp::details

@@ -1,8 +1,8 @@
 // The header values of order and invoice are compared as the labels show them: by their text
 // forms, so two nulls agree and a null never agrees with a value.
 
+#include "details/comparison/HeaderComparison.h"
 #include "dataset/Value.h"
-#include "details/comparison/DivergenceComparison.h"
 
 namespace erp::details {
 

@@ -3,7 +3,6 @@
 // clearing (by the company's parameter) is set at every load.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "details/conference/ConferenceStatements.h"
 #include "details/form/GridGuards.h"
 #include "ui/Colors.h"
@@ -70,7 +69,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::Q_DivergenciaRecepcaoFisicaDetAfterO
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraRecepcaoFisica() {
-    dataset::Query categoria(console_.MainTable.connection());
+    dataset::Query categoria(occurrence_.connection());
     categoria.setSqlLines(categoriaSql());
     categoria.paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"))
         .setAsFloat(currentKey(QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA")));
@@ -95,7 +94,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraRecepcaoFisica() {
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraBaixaDivergencia() {
-    dataset::Query parametro(console_.MainTable.connection());
+    dataset::Query parametro(occurrence_.connection());
     parametro.setSqlLines(parametroBaixaSql());
     parametro.paramByName(QStringLiteral("codigo_empresa"))
         .setAsFloat(currentKey(QStringLiteral("CODIGO_EMPRESA")));
@@ -115,7 +114,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ConfiguraBaixaDivergencia() {
 }
 
 bool TF_RConsoleDivergenciasComprasDetalhe::ExisteItemComposicao() const {
-    dataset::Query composicao(console_.MainTable.connection());
+    dataset::Query composicao(occurrence_.connection());
     composicao.setSqlLines(composicaoSql());
     composicao.paramByName(QStringLiteral("p_sequencial_nota_entrada"))
         .setAsFloat(currentKey(kSequencialNotaEntrada));

@@ -3,7 +3,6 @@
 // its component rows and the text on how to resolve the focused material.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "details/conference/ConferenceStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
@@ -138,7 +137,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildClearingPanels() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     Panel36 = new QWidget(panels);
     Panel36->setObjectName(QStringLiteral("Panel36"));
     QHBoxLayout* invoice = panelLine(Panel36, 49);

@@ -1,6 +1,5 @@
 #include "details/form/DetailsOpener.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include <memory>
@@ -17,16 +16,11 @@ struct ReleaseForm {
 
 } // namespace
 
-bool openDetails(console::TF_RConsoleDivergenciasCompras& console) {
+void openDetails(dataset::Query& occurrence, dataset::DataSource* occurrenceRow) {
     std::unique_ptr<TF_RConsoleDivergenciasComprasDetalhe, ReleaseForm> form(
-        new TF_RConsoleDivergenciasComprasDetalhe(console));
+        new TF_RConsoleDivergenciasComprasDetalhe(occurrence, occurrenceRow));
     F_RConsoleDivergenciasComprasDetalhe = form.get();
     form->showModal();
-    return true;
-}
-
-void installDetailsOpener() {
-    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&openDetails);
 }
 
 } // namespace erp::details

@@ -1,16 +1,15 @@
 #pragma once
 
-namespace erp::console {
-class TF_RConsoleDivergenciasCompras;
-}
+namespace erp::dataset {
+class DataSource;
+class Query;
+} // namespace erp::dataset
 
 namespace erp::details {
 
-// Shows a new details form modally for the console's current row and releases it once the
-// modal run is over, however it ended. True after a normal end; an error leaves this call.
-bool openDetails(console::TF_RConsoleDivergenciasCompras& console);
-
-// Makes the console's "&Detalhes" open the details form (the console knows nothing of it).
-void installDetailsOpener();
+// Shows a new details form modally for the current row of `occurrence` (whose data source is
+// `occurrenceRow`) and releases it once the modal run is over, however it ended; an error
+// leaves this call.
+void openDetails(dataset::Query& occurrence, dataset::DataSource* occurrenceRow);
 
 } // namespace erp::details

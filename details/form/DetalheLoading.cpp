@@ -1,17 +1,14 @@
 // Loading the details of the console's current occurrence: the item grids, the comparison
-// behind their colours, the occurrence items, the situation colour and the resolve button's
-// mode; the history on every change of the lower tab.
+// behind their colours, the occurrence items and the form's mode; the history on every change
+// of the lower tab.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
-#include "details/form/GridGuards.h"
-#include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
+#include "ui/WidgetGuards.h"
 
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QToolButton>
 
 namespace erp::details {
 
@@ -20,14 +17,11 @@ namespace {
 const QString kSequencialNotaEntrada = QStringLiteral("SEQUENCIAL_NOTA_ENTRADA");
 const QString kCodigoMaterial = QStringLiteral("CODIGO_MATERIAL");
 
-const QColor kResolvedColor = ui::colorFromBgr(16711680); // #0000FF
-const QColor kOpenColor = ui::colorFromBgr(255);           // #FF0000
-
 } // namespace
 
 // A null key of the current row is passed as 0.
 double TF_RConsoleDivergenciasComprasDetalhe::currentKey(const QString& field) const {
-    return console_.MainTable.fieldByName(field).asFloat();
+    return occurrence_.fieldByName(field).asFloat();
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::reopen(dataset::Query& query, const QString& keyField) {
@@ -45,15 +39,15 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
 
     // The items of both sides; the invoice's first item brings the order grid to its material.
     {
-        GridLoading loading(grd_ItensOC);
+        ui::GridLoading loading(grd_ItensOC);
         reopen(Q_ItensOC, kSequencialNotaEntrada);
     }
     {
         // Shown once loaded: the grid is not redrawn empty in between.
-        GridUpdate quiet(grd_ItensEntrada);
+        ui::GridUpdate quiet(grd_ItensEntrada);
         reopen(Q_ItensEntrada, kSequencialNotaEntrada);
     }
-    comparacao.load(console_.MainTable.connection(), currentKey(kSequencialNotaEntrada));
+    comparacao.load(occurrence_.connection(), currentKey(kSequencialNotaEntrada));
     comparacaoCarregada_ = true;
     grd_ItensOC->viewport()->update();
     grd_ItensEntrada->viewport()->update();
@@ -74,25 +68,10 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     ConfiguraRecepcaoFisica();
     ConfiguraBaixaDivergencia();
 
-    // Resolved occurrences read in blue, the others in red.
-    const QString situacao = console_.MainTable.fieldByName(QStringLiteral("SITUACAO")).asString();
-    DBTextSituacao->setTextColor(situacao == QLatin1String("R") ? kResolvedColor : kOpenColor);
-
-    // Only a pending occurrence with an item still to approve can be resolved, and only then
-    // are its items classified.
-    const bool resolve = situacao == QLatin1String("P") && !TodosItensAprovados();
-    setResolveMode(resolve);
-    grd_ItensOcorrencias->setEditing(resolve);
+    // The stored occurrence decides what the resolve button does.
+    setMode(storedMode());
 
     DestacaDivergenciaCabecalho();
-}
-
-void TF_RConsoleDivergenciasComprasDetalhe::setResolveMode(bool resolve) {
-    // The caption is also the mode the button's click reads.
-    btnFechar->setIcon(QIcon(imgBotaoFechar[resolve ? 0 : 1]));
-    btnFechar->setText(resolve ? QStringLiteral("&Resolver") : QStringLiteral("&Desfazer Resolução"));
-    btnFechar->setToolTip(resolve ? QStringLiteral("Resolver as Divergências, Gera as Ocorrências e Libera para Aprovação.")
-                                  : QStringLiteral("Desfaz a resolução das Divergências"));
 }
 
 // The order grid follows the invoice grid to the first order item of the same material; with

@@ -2,9 +2,9 @@
 // invoice panels with their header blocks and item grids, then the lower tabs.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "console/RConsoleDivergenciasCompras.h"
+#include "details/comparison/ItemGridColumns.h"
 #include "details/form/ButtonGlyphs.h"
-#include "details/form/DetailsStatements.h"
+#include "details/form/LoadingStatements.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/EventGuard.h"
@@ -28,11 +28,6 @@ namespace erp::details {
 TF_RConsoleDivergenciasComprasDetalhe* F_RConsoleDivergenciasComprasDetalhe = nullptr;
 
 namespace {
-
-constexpr quint32 kOddRowColor = 16053492;        // #F4F4F4
-constexpr quint32 kGradientActiveCaption = 15389113; // #B9D1EA, the title bars' colour
-const QString kNumber3 = QStringLiteral(",0.000;-,0.000");
-const QString kNumber2 = QStringLiteral(",0.00;-,0.00");
 
 QFont boldSansSerif() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -75,7 +70,7 @@ QWidget* titleBar(const QString& caption, QWidget* parent) {
     title->setFont(font);
     title->setFixedHeight(16);
     title->setAlignment(Qt::AlignCenter);
-    setBackground(title, ui::colorFromBgr(kGradientActiveCaption));
+    setBackground(title, ui::colorFromBgr(ui::kTitleBarBgr));
     return title;
 }
 
@@ -153,22 +148,22 @@ ui::GridView* itemGrid(const QString& name, QWidget* parent) {
     options.keepSelection = true;
     options.bandHeaderVisible = false;
     grid->setOptions(options);
-    grid->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grid->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     return grid;
 }
 
 } // namespace
 
 TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
-    console::TF_RConsoleDivergenciasCompras& console)
-    : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")), Q_ItensOC(console.MainTable.connection()),
-      Q_ItensEntrada(console.MainTable.connection()), Q_Historico(console.MainTable.connection()),
-      Q_ItensOcorencias(console.MainTable.connection()), DS_ItensOC(new dataset::DataSource(this)),
-      DS_ItensEntrada(new dataset::DataSource(this)), DS_Historico(new dataset::DataSource(this)),
-      DS_ItensOcorencias(new dataset::DataSource(this)), Q_Compra(console.MainTable.connection()),
-      Q_DivergenciaRecepcaoFisica(console.MainTable.connection()),
-      Q_DivergenciaRecepcaoFisicaDet(console.MainTable.connection()), qryWorkflow(console.MainTable.connection()),
-      console_(console) {
+    dataset::Query& occurrence, dataset::DataSource* occurrenceRow)
+    : ui::FormBase(QStringLiteral("F_RConsoleDivergenciasComprasDetalhe")),
+      Q_ItensOC(occurrence.connection()), Q_ItensEntrada(occurrence.connection()),
+      Q_Historico(occurrence.connection()), Q_ItensOcorencias(occurrence.connection()),
+      DS_ItensOC(new dataset::DataSource(this)), DS_ItensEntrada(new dataset::DataSource(this)),
+      DS_Historico(new dataset::DataSource(this)), DS_ItensOcorencias(new dataset::DataSource(this)),
+      Q_Compra(occurrence.connection()), Q_DivergenciaRecepcaoFisica(occurrence.connection()),
+      Q_DivergenciaRecepcaoFisicaDet(occurrence.connection()), qryWorkflow(occurrence.connection()),
+      occurrence_(occurrence), occurrenceRow_(occurrenceRow) {
     DS_ItensOC->setObjectName(QStringLiteral("DS_ItensOC"));
     DS_ItensEntrada->setObjectName(QStringLiteral("DS_ItensEntrada"));
     DS_Historico->setObjectName(QStringLiteral("DS_Historico"));
@@ -176,7 +171,6 @@ TF_RConsoleDivergenciasComprasDetalhe::TF_RConsoleDivergenciasComprasDetalhe(
     Q_ItensOC.setSqlLines(itensOCSql());
     Q_ItensEntrada.setSqlLines(itensEntradaSql());
     Q_Historico.setSqlLines(historicoSql());
-    Q_ItensOcorencias.setSqlLines(itensOcorrenciasSql());
     Q_ItensEntrada.afterScroll = [this](dataset::Dataset&) { Q_ItensEntradaAfterScroll(); };
     DS_ItensOC->setDataset(&Q_ItensOC);
     DS_ItensEntrada->setDataset(&Q_ItensEntrada);
@@ -280,7 +274,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildToolBar() {
 }
 
 QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildSituationStrip() {
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     pnlSituacao = new QWidget(pnlTop);
     pnlSituacao->setObjectName(QStringLiteral("pnlSituacao"));
     pnlSituacao->setFixedHeight(32);
@@ -324,7 +318,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildOrderPanel() {
 }
 
 QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildOrderHeader() {
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     QVBoxLayout* lines = nullptr;
     QVBoxLayout* groups = nullptr;
     pnlOrdemCompraTop = headerBlock(pnlOrdemCompra, 154, lines, groups);
@@ -383,7 +377,7 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoicePanel() {
 }
 
 QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoiceHeader() {
-    dataset::DataSource* row = console_.dsMainTable;
+    dataset::DataSource* row = occurrenceRow_;
     QVBoxLayout* lines = nullptr;
     QVBoxLayout* groups = nullptr;
     Panel1 = headerBlock(pnlNotaEntrada, 135, lines, groups);
@@ -421,42 +415,15 @@ QWidget* TF_RConsoleDivergenciasComprasDetalhe::buildInvoiceHeader() {
     return Panel1;
 }
 
-// Both item grids show the same columns, left to right, under their own names.
+// Both item grids show the columns of one table, left to right, under their own names.
 void TF_RConsoleDivergenciasComprasDetalhe::buildItemGrids() {
-    using ui::GridColumn;
     grd_ItensOC = itemGrid(QStringLiteral("grd_ItensOC"), this);
-    grd_ItensOC->setColumns({
-        GridColumn("view_ItensOCCODIGO_MATERIAL", "Código", "CODIGO_MATERIAL", 0, 55),
-        GridColumn("view_ItensOCDESCRICAO_MATERIAL", "Material", "DESCRICAO_MATERIAL", 0, 200),
-        GridColumn("view_ItensOCQUANTIDADE", "Qtde", "QUANTIDADE", 0, 75).right().format(kNumber3),
-        GridColumn("view_ItensOCCODIGO_UNIDADE_MEDIDA", "Und", "CODIGO_UNIDADE_MEDIDA", 0, 35),
-        GridColumn("view_ItensOCVALOR_UNITARIO", "Unitário", "VALOR_UNITARIO", 0, 70).right().format(kNumber2),
-        GridColumn("view_ItensOCACRESCIMOS", "Acrésc.", "ACRESCIMOS", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCDESCONTOS", "Desconto", "DESCONTOS", 0, 60).right().format(kNumber2),
-        GridColumn("view_ItensOCVALOR_ICMS_ST", "ST", "VALOR_ICMS_ST", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCFRETE", "Frete", "FRETE", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCVALOR_IPI", "IPI", "VALOR_IPI", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensOCVALOR_TOTAL", "Total", "VALOR_TOTAL", 0, 80).right().format(kNumber2),
-        GridColumn("view_ItensOCANO_ORDEM_COMPRA", "", "ANO_ORDEM_COMPRA").hidden(),
-        GridColumn("view_ItensOCNUMERO_ORDEM_COMPRA", "", "NUMERO_ORDEM_COMPRA").hidden(),
-    });
+    grd_ItensOC->setColumns(itemGridColumns(ItemSide::Order));
     grd_ItensOC->setDataSource(DS_ItensOC);
     grd_ItensOC->setCustomDrawCell([this](ui::CellDrawInfo& cell) { view_ItensOCCustomDrawCell(cell); });
 
     grd_ItensEntrada = itemGrid(QStringLiteral("grd_ItensEntrada"), this);
-    grd_ItensEntrada->setColumns({
-        GridColumn("view_ItensEntradaCODIGO_MATERIAL", "Código", "CODIGO_MATERIAL", 0, 55),
-        GridColumn("view_ItensEntradaNOME_MATERIAL", "Material", "NOME_MATERIAL", 0, 200),
-        GridColumn("view_ItensEntradaQUANTIDADE_CONVERSAO", "Qtde", "QUANTIDADE", 0, 75).right().format(kNumber3),
-        GridColumn("view_ItensEntradaCODIGO_UNIDADE_MEDIDA", "Und", "CODIGO_UNIDADE_MEDIDA", 0, 35),
-        GridColumn("view_ItensEntradaVALOR_UNITARIO_ITEM", "Unitário", "VALOR_UNITARIO", 0, 70).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_ACRESCIMO", "Acrésc.", "ACRESCIMOS", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_DESCONTO", "Desconto", "DESCONTOS", 0, 60).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_ICMS_ST", "ST", "VALOR_ICMS_ST", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaFRETE", "Frete", "FRETE", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_IPI", "IPI", "VALOR_IPI", 0, 55).right().format(kNumber2),
-        GridColumn("view_ItensEntradaVALOR_TOTAL", "Total", "VALOR_TOTAL", 0, 80).right().format(kNumber2),
-    });
+    grd_ItensEntrada->setColumns(itemGridColumns(ItemSide::Invoice));
     grd_ItensEntrada->setDataSource(DS_ItensEntrada);
     grd_ItensEntrada->setCustomDrawCell([this](ui::CellDrawInfo& cell) { view_ItensEntradaCustomDrawCell(cell); });
 }
@@ -509,7 +476,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildHistoryGrid() {
     ui::GridOptions options;
     options.editing = false;
     grd_ConsultaLog->setOptions(options);
-    grd_ConsultaLog->setOddRowColor(ui::colorFromBgr(kOddRowColor));
+    grd_ConsultaLog->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_ConsultaLog->setDataSource(DS_Historico);
 }
 

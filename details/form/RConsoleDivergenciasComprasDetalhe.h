@@ -18,10 +18,6 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 
-namespace erp::console {
-class TF_RConsoleDivergenciasCompras;
-}
-
 namespace erp::ui {
 class DBLabel;
 class DBMemo;
@@ -32,24 +28,29 @@ struct CellDrawInfo;
 namespace erp::details {
 
 class CellToolTips;
-struct OccurrenceSnapshot;
+class OccurrenceWorkflow;
 
 // The details of one divergence occurrence: the purchase orders the invoice settles beside the
 // invoice, their items side by side with every divergent value highlighted, and the lower tabs
-// of the occurrence items and the invoice's history. It works on the current row of the console
-// it was opened from (its MainTable), whose data source feeds the header texts.
+// of the occurrence items and the invoice's history. It works on the current row of the
+// occurrence list it was opened from (the console's), whose data source feeds the header texts.
 //
-// One class whose code is spread over files by concern: layout (this header's .cpp), loading
-// (DetalheLoading.cpp), highlighting (DetalheHighlighting.cpp); the conference tab, the occurrence
-// items, the resolve / undo workflow and the report each add a file of their own.
+// One class whose code is spread over the folders of details/ by part, each Detalhe*.cpp beside
+// the part's statements and helpers: form/ (this header, layout, loading), comparison/
+// (highlighting), conference/, items/ (the occurrence items), workflow/ (the resolve button over
+// OccurrenceWorkflow) and report/.
 class TF_RConsoleDivergenciasComprasDetalhe : public ui::FormBase {
     Q_OBJECT
 public:
     // Builds the form; nothing is read until it is shown (FormShow runs CarregaDetalhe).
-    explicit TF_RConsoleDivergenciasComprasDetalhe(console::TF_RConsoleDivergenciasCompras& console);
+    // `occurrence` is the list whose current row is the occurrence, `occurrenceRow` its data source.
+    TF_RConsoleDivergenciasComprasDetalhe(dataset::Query& occurrence, dataset::DataSource* occurrenceRow);
     ~TF_RConsoleDivergenciasComprasDetalhe() override;
 
-    console::TF_RConsoleDivergenciasCompras& consoleForm() const { return console_; }
+    // What the resolve button does: resolve the occurrence, or undo its resolution. Decided by
+    // what is stored each time the form loads, and after each run.
+    enum class Mode { Resolve, Undo };
+    Mode mode() const { return mode_; }
 
     // Loads or reloads everything shown for the console's current row and sets the mode of the
     // resolve button. A database error ends it at the step that failed and leaves this call.
@@ -135,8 +136,8 @@ public:
     void Q_ItensEntradaAfterScroll();
     void pgItensOcorrenciasChange();
     void btnSairClick();
-    // Resolves the occurrence when the button reads "&Resolver", otherwise undoes its
-    // resolution (DetalheWorkflow.cpp).
+    // Resolves the occurrence in resolve mode, otherwise undoes its resolution
+    // (DetalheWorkflow.cpp, through OccurrenceWorkflow).
     void btnFecharClick();
     // One line of the invoice's history, with the occurrence's keys.
     void InsereLogOcorrencia(const QString& texto);
@@ -174,9 +175,6 @@ public:
     // Posts the row being edited (the justification rule may refuse it: SilentAbort).
     void btnPostOcorrenciaClick();
     void btnCancelOcorrenciaClick();
-    // Writes the posted item row at once (a refused or zero-row write raises and stays pending)
-    // and reads it back.
-    void Q_ItensOcorenciasAfterPost();
 
     // Highlighting.
     void view_ItensOCCustomDrawCell(ui::CellDrawInfo& cell) const;
@@ -240,40 +238,35 @@ private:
     void configureOccurrenceItems();
     void buildOccurrenceItemsTab();
     void setJustificativaEditable(bool editable);
+    // Gives the current item the type of that code, or says there is none.
+    void escolheTipo(double codigo);
     void tipoNaoLocalizado();
-    // Whether some item of memItensOcorencias matches.
-    bool anyItem(const std::function<bool(int record)>& matches) const;
-    double itemNumber(int record, const QString& field) const;
 
     // Resolve and undo (DetalheWorkflow.cpp).
     struct UserChoices;
+    OccurrenceWorkflow workflow();
     void resolveOccurrence();
-    void resolveItem();
-    void applyItemAction();
-    bool entregaParcial() const;
-    void closeOccurrenceRow(bool aprovacao);
     void undoResolution();
-    std::vector<connection::CallArgument> occurrenceArgument() const;
-    std::vector<connection::CallArgument> orderArguments(const QString& call) const;
-    void runOnInvoice(const QStringList& statement);
-    OccurrenceSnapshot loadedSnapshot() const;
-    void requireUnchanged(const OccurrenceSnapshot& loaded);
+    bool run(Mode running, const UserChoices* choices);
+    void afterStored(Mode mode, const std::function<void()>& then);
     UserChoices userChoices() const;
     void realignWithDatabase(const UserChoices* choices);
     void restoreChoices(const UserChoices& choices);
-    void showMode(bool resolve);
+    Mode storedMode() const;
+    void setMode(Mode mode);
 
     // Loading (DetalheLoading.cpp).
     // Closes the query, gives it the current row's key of the same name and opens it.
     void reopen(dataset::Query& query, const QString& keyField);
-    void setResolveMode(bool resolve);
     double currentKey(const QString& field) const;
 
     // Highlighting (DetalheHighlighting.cpp).
     void paintItemCell(ItemSide side, ui::CellDrawInfo& cell) const;
     void installCellExplanations();
 
-    console::TF_RConsoleDivergenciasCompras& console_;
+    dataset::Query& occurrence_;         // the occurrence: the list's current row
+    dataset::DataSource* occurrenceRow_; // its data source
+    Mode mode_ = Mode::Resolve;
     bool comparacaoCarregada_ = false; // the comparison matches the items shown
     bool shownOnce_ = false;
     CellToolTips* toolTipsOC_ = nullptr;

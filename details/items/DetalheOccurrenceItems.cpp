@@ -4,23 +4,24 @@
 // resolve asks before it writes anything.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
-#include "connection/SharedQueries.h"
-#include "console/RConsoleDivergenciasCompras.h"
-#include "dataset/Errors.h"
+#include "dataset/DatasetGuards.h"
+#include "dataset/ErrorKinds.h"
 #include "dataset/Value.h"
 #include "details/items/OccurrenceItemRules.h"
 #include "details/items/OccurrenceItemStatements.h"
+#include "details/items/OccurrenceTypeChoice.h"
+#include "details/items/StoredOccurrenceItems.h"
 #include "search/SearchDialogs.h"
 #include "ui/Colors.h"
 #include "ui/EventGuard.h"
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
+#include "ui/WidgetGuards.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace erp::details {
 
@@ -45,61 +46,6 @@ const QString kColunaJustificativa = QStringLiteral("view_ItensOcorrenciasJUSTIF
 const QString kOcorrenciaNaoLocalizada = QStringLiteral("Ocorrência não localizada!");
 const QString kJustificativaObrigatoria =
     QStringLiteral("A Ocorrência informada exige o preenchimento do campo \"Justificativa\".");
-
-const QString kTabelaTipos = QStringLiteral("veldo_mat.ocorrencias_compras");
-const QString kChaveTipos = QStringLiteral("id_ocorrencias_compras");
-
-constexpr quint32 kUserFilledHeaderBgr = 9037822; // #FEE789
-constexpr quint32 kOddRowBgr = 16053492;          // #F4F4F4
-
-// What the items' statement joins in from the divergence and the type: read, never written.
-const QStringList kJoinedColumns{
-    QStringLiteral("DESCRICAO_DIVERGENCIA"),
-    QStringLiteral("DESCRICAO_TIPO_DIVERGENCIA"),
-    QStringLiteral("DESCRICAO_SITUACAO"),
-    kDescricaoOcorrencia,
-    kNecessitaJustificativa,
-    kNecessitaAprovacao,
-    kOperacao,
-};
-
-// Takes a dataset event handler away for a scope and puts it back on every path out.
-class DetachedHandler {
-public:
-    explicit DetachedHandler(dataset::Dataset::Handler& slot)
-        : slot_(slot), saved_(std::exchange(slot, nullptr)) {}
-    ~DetachedHandler() { slot_ = std::move(saved_); }
-    DetachedHandler(const DetachedHandler&) = delete;
-    DetachedHandler& operator=(const DetachedHandler&) = delete;
-
-private:
-    dataset::Dataset::Handler& slot_;
-    dataset::Dataset::Handler saved_;
-};
-
-// Keeps a dataset's controls quiet for a scope, on every path out.
-class ControlsDisabled {
-public:
-    explicit ControlsDisabled(dataset::Dataset& data) : data_(data) { data_.disableControls(); }
-    ~ControlsDisabled() { data_.enableControls(); }
-    ControlsDisabled(const ControlsDisabled&) = delete;
-    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
-
-private:
-    dataset::Dataset& data_;
-};
-
-// Holds a grid's refreshing back for a scope, on every path out.
-class ViewUpdate {
-public:
-    explicit ViewUpdate(ui::GridView* grid) : grid_(grid) { grid_->beginUpdate(); }
-    ~ViewUpdate() { grid_->endUpdate(); }
-    ViewUpdate(const ViewUpdate&) = delete;
-    ViewUpdate& operator=(const ViewUpdate&) = delete;
-
-private:
-    ui::GridView* grid_;
-};
 
 QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint,
                        QStyle::StandardPixmap glyph) {
@@ -145,16 +91,7 @@ std::vector<dataset::FieldDef> TF_RConsoleDivergenciasComprasDetalhe::memItensOc
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::configureOccurrenceItems() {
-    // Stored items: every post is written at once, by key, and read back.
-    Q_ItensOcorencias.setCachedUpdates(true);
-    Q_ItensOcorencias.setUpdateTable(QStringLiteral("VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM"));
-    Q_ItensOcorencias.setFetchRowSql(itemOcorrenciaFetchRowSql());
-    Q_ItensOcorencias.afterOpen = [this](dataset::Dataset&) {
-        Q_ItensOcorencias.setKeyFields({kIdItem});
-        for (const QString& joined : kJoinedColumns)
-            Q_ItensOcorencias.fieldByName(joined).writeRoles().inUpdate = false;
-    };
-    Q_ItensOcorencias.afterPost = [this](dataset::Dataset&) { Q_ItensOcorenciasAfterPost(); };
+    configureStoredItems(Q_ItensOcorencias);
 
     // The user's choices.
     memItensOcorencias.setCachedUpdates(true);
@@ -177,7 +114,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(4);
 
-    const QColor userFilled = ui::colorFromBgr(kUserFilledHeaderBgr);
+    const QColor userFilled = ui::colorFromBgr(ui::kUserFilledBgr);
     grd_ItensOcorrencias = new ui::GridView(tsItensOcorrencia);
     grd_ItensOcorrencias->setObjectName(QStringLiteral("grd_ItensOcorrencias"));
     grd_ItensOcorrencias->setBands({{QStringLiteral("Divergência"), 441},
@@ -257,7 +194,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::buildOccurrenceItemsTab() {
     options.enterMovesToNextCell = true;
     options.tabMovesBetweenCells = true;
     grd_ItensOcorrencias->setOptions(options);
-    grd_ItensOcorrencias->setOddRowColor(ui::colorFromBgr(kOddRowBgr));
+    grd_ItensOcorrencias->setOddRowColor(ui::colorFromBgr(ui::kOddRowBgr));
     grd_ItensOcorrencias->setDataSource(DS_memItensOcorencias);
     grd_ItensOcorrencias->setCustomDrawCell(
         [](ui::CellDrawInfo& cell) { view_ItensOcorrenciasCustomDrawCell(cell); });
@@ -307,8 +244,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
     memItensOcorencias.open();
     {
         // Loaded rows are no choice of the user's: the justification rule is not theirs.
-        const DetachedHandler rule(memItensOcorencias.beforePost);
-        const ControlsDisabled quiet(memItensOcorencias);
+        const dataset::DetachedHandler rule(memItensOcorencias.beforePost);
+        const dataset::ControlsDisabled quiet(memItensOcorencias);
         std::vector<std::pair<int, int>> sameName; // memory field, query field
         for (int i = 0; i < memItensOcorencias.fieldCount(); ++i) {
             if (const dataset::Field* stored =
@@ -325,7 +262,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaItensOcorrencias() {
     // The grid starts on the first item, whose type decides whether "Justificativa" is editable.
     memItensOcorencias.first();
     {
-        const ViewUpdate once(grd_ItensOcorrencias);
+        const ui::GridUpdate once(grd_ItensOcorrencias);
         grd_ItensOcorrencias->bestFit();
     }
     DS_memItensOcorenciasStateChange();
@@ -344,35 +281,19 @@ bool TF_RConsoleDivergenciasComprasDetalhe::TodosItensAprovados() const {
     return true;
 }
 
-double TF_RConsoleDivergenciasComprasDetalhe::itemNumber(int record, const QString& field) const {
-    const dataset::Field& column = memItensOcorencias.fieldByName(field);
-    // The row being edited counts with what the user has chosen so far.
-    const bool editing = memItensOcorencias.isEditing() && record == memItensOcorencias.recNo() - 1;
-    return itemNumberOf(editing ? column.value() : memItensOcorencias.valueAt(record, column.index()));
-}
-
-bool TF_RConsoleDivergenciasComprasDetalhe::anyItem(const std::function<bool(int record)>& matches) const {
-    if (!memItensOcorencias.isActive())
-        return false;
-    for (int record = 0; record < memItensOcorencias.recordCount(); ++record) {
-        if (matches(record))
-            return true;
-    }
-    return false;
-}
-
 bool TF_RConsoleDivergenciasComprasDetalhe::ExisteItemNecessitaAprovacao() const {
-    return anyItem([this](int record) { return itemNumber(record, kNecessitaAprovacao) == 1; });
+    return choicesNeedApproval(memItensOcorencias);
 }
 
 bool TF_RConsoleDivergenciasComprasDetalhe::TodosItensComOcorrencia() const {
-    return !anyItem([this](int record) { return itemNumber(record, kCodigo) == 0; });
+    return !anyChoice(memItensOcorencias,
+                      [this](int record) { return choiceNumber(memItensOcorencias, record, kCodigo) == 0; });
 }
 
 bool TF_RConsoleDivergenciasComprasDetalhe::JustificativasPreenchidas() const {
     const dataset::Field& justificativa = memItensOcorencias.fieldByName(kJustificativa);
-    return !anyItem([&](int record) {
-        if (itemNumber(record, kNecessitaJustificativa) != 1)
+    return !anyChoice(memItensOcorencias, [&](int record) {
+        if (choiceNumber(memItensOcorencias, record, kNecessitaJustificativa) != 1)
             return false;
         const bool editing = memItensOcorencias.isEditing() && record == memItensOcorencias.recNo() - 1;
         const QVariant text =
@@ -390,28 +311,13 @@ void TF_RConsoleDivergenciasComprasDetalhe::setJustificativaEditable(bool editab
 void TF_RConsoleDivergenciasComprasDetalhe::
     view_ItensOcorrenciasID_OCORRENCIAS_COMPRASPropertiesButtonClick() {
     if (!search::F_PesquisaGlobal7)
-        throw dataset::DatabaseError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
+        throw dataset::UsageError(QStringLiteral("A pesquisa de ocorrências não está disponível."));
     const QString tipo = memItensOcorencias.fieldByName(kTipoDivergencia).asString();
     const QVariant codigo = search::F_PesquisaGlobal7->Open(tiposOcorrenciaPesquisaSql(tipo), 2, 1, 1,
                                                             search::pgWordSearch, QString());
     if (dataset::isNull(codigo))
         return;
-    if (!memItensOcorencias.isEditing())
-        memItensOcorencias.edit();
-    memItensOcorencias.fieldByName(kCodigo).setValue(itemNumberOf(codigo));
-    dataset::Connection& connection = console_.MainTable.connection();
-    auto lookup = [&](const char* column) {
-        return connection::GetValorCampo(connection, kTabelaTipos, QLatin1String(column), kChaveTipos,
-                                         QString(), codigo);
-    };
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia).setValue(lookup("descricao"));
-    memItensOcorencias.fieldByName(kNecessitaJustificativa)
-        .setValue(double(typeFlagOf(lookup("necessita_justificativa"))));
-    memItensOcorencias.fieldByName(kNecessitaAprovacao)
-        .setValue(double(typeFlagOf(lookup("necessita_aprovacao"))));
-    memItensOcorencias.fieldByName(kOperacao).setValue(lookup("operacao"));
-    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) !=
-                             0);
+    escolheTipo(itemNumberOf(codigo));
 }
 
 // The grid has already written the typed code into the row, without posting it.
@@ -427,23 +333,18 @@ void TF_RConsoleDivergenciasComprasDetalhe::
         setJustificativaEditable(false);
         return;
     }
-    dataset::Query tipo(console_.MainTable.connection());
-    tipo.setSqlLines(tipoOcorrenciaPorCodigoSql(memItensOcorencias.fieldByName(kTipoDivergencia).asString()));
-    tipo.paramByName(QStringLiteral("id_ocorrencias_compras")).setAsFloat(itemNumberOf(codigo));
-    tipo.open();
-    if (tipo.isEmpty()) {
-        // No such code, an inactive type or one of the other divergence kind.
+    escolheTipo(itemNumberOf(codigo));
+}
+
+// No such code, an inactive type or one of the other divergence kind (deactivated since the
+// search listed it, too) leaves the row without a type.
+void TF_RConsoleDivergenciasComprasDetalhe::escolheTipo(double codigo) {
+    if (!chooseOccurrenceType(occurrence_.connection(), memItensOcorencias, codigo)) {
         tipoNaoLocalizado();
         return;
     }
-    const int necessitaJustificativa = typeFlagOf(tipo.fieldByName(kNecessitaJustificativa).value());
-    memItensOcorencias.fieldByName(kDescricaoOcorrencia)
-        .setValue(tipo.fieldByName(QStringLiteral("DESCRICAO")).value());
-    memItensOcorencias.fieldByName(kNecessitaJustificativa).setValue(double(necessitaJustificativa));
-    memItensOcorencias.fieldByName(kNecessitaAprovacao)
-        .setValue(double(typeFlagOf(tipo.fieldByName(kNecessitaAprovacao).value())));
-    memItensOcorencias.fieldByName(kOperacao).setValue(tipo.fieldByName(kOperacao).value());
-    setJustificativaEditable(necessitaJustificativa != 0);
+    setJustificativaEditable(typeFlagOf(memItensOcorencias.fieldByName(kNecessitaJustificativa).value()) !=
+                             0);
 }
 
 // The typed code names no type the item can take: the row keeps no type and says so.
@@ -485,13 +386,6 @@ void TF_RConsoleDivergenciasComprasDetalhe::btnPostOcorrenciaClick() {
 void TF_RConsoleDivergenciasComprasDetalhe::btnCancelOcorrenciaClick() {
     grd_ItensOcorrencias->cancelEditor();
     memItensOcorencias.cancel();
-}
-
-// A write the database refuses, or one that changes no row, raises here: the change stays
-// pending in the query and is never counted as written.
-void TF_RConsoleDivergenciasComprasDetalhe::Q_ItensOcorenciasAfterPost() {
-    Q_ItensOcorencias.applyUpdates();
-    Q_ItensOcorencias.refreshRecord();
 }
 
 } // namespace erp::details

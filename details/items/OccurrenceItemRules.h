@@ -1,9 +1,11 @@
 #pragma once
 
+#include "dataset/Dataset.h"
+#include "dataset/SqlText.h"
 #include "dataset/Value.h"
-#include "search/SearchSql.h"
 
 #include <QVariant>
+#include <functional>
 
 // How the occurrence items' checks read a value.
 namespace erp::details {
@@ -23,7 +25,33 @@ inline int typeFlagOf(const QVariant& value) {
 
 // Blanks and control characters alone are no justification.
 inline bool isBlankJustification(const QString& text) {
-    return search::trimBlanks(text).isEmpty();
+    return dataset::trimBlanks(text).isEmpty();
+}
+
+// A number of the user's choice for one item (a row of the details form's memory table): the
+// row being edited counts with what has been chosen so far.
+inline double choiceNumber(const dataset::Dataset& choices, int record, const QString& field) {
+    const dataset::Field& column = choices.fieldByName(field);
+    const bool editing = choices.isEditing() && record == choices.recNo() - 1;
+    return itemNumberOf(editing ? column.value() : choices.valueAt(record, column.index()));
+}
+
+// Whether some item's choice matches; read in place, so no cursor moves.
+inline bool anyChoice(const dataset::Dataset& choices, const std::function<bool(int record)>& matches) {
+    if (!choices.isActive())
+        return false;
+    for (int record = 0; record < choices.recordCount(); ++record) {
+        if (matches(record))
+            return true;
+    }
+    return false;
+}
+
+// Whether some item's chosen type needs an approver.
+inline bool choicesNeedApproval(const dataset::Dataset& choices) {
+    return anyChoice(choices, [&](int record) {
+        return choiceNumber(choices, record, QStringLiteral("NECESSITA_APROVACAO")) == 1;
+    });
 }
 
 } // namespace erp::details

@@ -2,6 +2,7 @@
 // only the user may read, which the desktop's PDF viewer then opens.
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
+#include "dataset/ErrorKinds.h"
 #include "dataset/Value.h"
 #include "ui/EventGuard.h"
 #include "ui/MessageService.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QUrl>
-#include <stdexcept>
 
 namespace erp::details {
 
@@ -78,9 +78,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::btnVisualizarPdfClick() {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/ConsoleDivergenciasOCORRENCIA_") + id +
                         QStringLiteral("_XXXXXX.pdf"));
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(file.fileTemplate()), file.errorString())
-                                     .toStdString());
+        throw dataset::FileError::notWritten(file.fileTemplate(), file.errorString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.setAutoRemove(false); // the viewer reads it after this returns
     const QString path = file.fileName();

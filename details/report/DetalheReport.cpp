@@ -3,7 +3,6 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "connection/SharedQueries.h"
-#include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Value.h"
 #include "details/report/PrivateFile.h"
 #include "details/report/ReportLayout.h"
@@ -20,22 +19,10 @@ namespace {
 const QString kIdItem = QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM");
 const QString kLogo = QStringLiteral("ppImage1");
 
-// Shows a dataset unfiltered again when the scope ends, on every path out.
-class FilterOff {
-public:
-    explicit FilterOff(dataset::Dataset& data) : data_(data) {}
-    ~FilterOff() { data_.setFiltered(false); }
-    FilterOff(const FilterOff&) = delete;
-    FilterOff& operator=(const FilterOff&) = delete;
-
-private:
-    dataset::Dataset& data_;
-};
-
 } // namespace
 
 void TF_RConsoleDivergenciasComprasDetalhe::configuraRelatorio() {
-    ppRelatorio = buildRelatorio({&Q_ItensOcorencias, &console_.MainTable, &Q_ItensOC, &Q_ItensEntrada});
+    ppRelatorio = buildRelatorio({&Q_ItensOcorencias, &occurrence_, &Q_ItensOC, &Q_ItensEntrada});
     ppRelatorio.title.beforePrint = [this](report::Band&) { ppTitleBand1BeforePrint(); };
 }
 
@@ -46,7 +33,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::ppTitleBand1BeforePrint() {
     if (!image || !image->visible || image->tag != 0)
         return;
     image->tag = 1;
-    if (std::optional<QImage> logo = connection::GetLogotipoEmpresa(console_.MainTable.connection()))
+    if (std::optional<QImage> logo = connection::GetLogotipoEmpresa(occurrence_.connection()))
         image->picture = *logo;
 }
 
@@ -64,7 +51,7 @@ QString TF_RConsoleDivergenciasComprasDetalhe::GeraPDFOcorrencia() {
 QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem) {
     // The report reads the occurrence items as that one item.
     const QString id = dataset::numberToText(idItem);
-    const FilterOff unfilter(Q_ItensOcorencias);
+    const dataset::FilterOff unfilter(Q_ItensOcorencias);
     Q_ItensOcorencias.setFiltered(false);
     Q_ItensOcorencias.setFilter(kIdItem + QStringLiteral(" = ") + id);
     Q_ItensOcorencias.setFiltered(true);
@@ -76,7 +63,7 @@ QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idIte
     writePrivateFile(path, pdf);
 
     // Outside the resolution's transaction: the connection commits the statement by itself.
-    dataset::Query store(console_.MainTable.connection());
+    dataset::Query store(occurrence_.connection());
     store.setSqlLines(gravaPdfRelatorioSql());
     store.paramByName(QStringLiteral("PDF_RELATORIO")).setAsBlob(pdf);
     store.paramByName(kIdItem).setAsFloat(Q_ItensOcorencias.fieldByName(kIdItem).asFloat());

@@ -1,10 +1,9 @@
 #include "details/report/PrivateFile.h"
 
+#include "dataset/ErrorKinds.h"
 #include "ui/PendingFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <stdexcept>
 
 namespace erp::details {
 
@@ -14,9 +13,7 @@ void writePrivateFile(const QString& path, const QByteArray& bytes) {
     ui::PendingFile pending(path);
     QFile file(pending.temporaryPath());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
-                                     .toStdString());
+        throw dataset::FileError::notWritten(path, file.errorString());
     file.close();
     pending.commit(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

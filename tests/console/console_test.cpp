@@ -143,10 +143,10 @@ TEST_F(ConsoleTest, ARefusedWriteIsAnErrorAndStaysPending) {
 TEST_F(ConsoleTest, DetailsReReadTheRowAndAVanishedRowStopsWithItsError) {
     TF_RConsoleDivergenciasCompras console(connection);
     int opened = 0;
-    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](TF_RConsoleDivergenciasCompras& from) {
-        EXPECT_EQ(&from, &console);
+    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](dataset::Query& from, dataset::DataSource* row) {
+        EXPECT_EQ(&from, &console.MainTable);
+        EXPECT_EQ(row, console.dsMainTable);
         ++opened;
-        return true;
     });
     console.MainTable.locate("ID_NOTA_ENTRADA_OCORRENCIA", 7.0);
     db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 7");
@@ -232,10 +232,8 @@ TEST_F(ConsoleTest, EnterOutsideTheGridMovesToTheNextControl) {
 
 TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
     int detailsOpened = 0;
-    TF_RConsoleDivergenciasCompras::setDetailsOpener([&](TF_RConsoleDivergenciasCompras&) {
-        ++detailsOpened;
-        return true;
-    });
+    TF_RConsoleDivergenciasCompras::setDetailsOpener(
+        [&](dataset::Query&, dataset::DataSource*) { ++detailsOpened; });
     QTimer::singleShot(0, [&] {
         TF_RConsoleDivergenciasCompras* console = F_RConsoleDivergenciasCompras;
         ASSERT_NE(console, nullptr);
@@ -243,10 +241,11 @@ TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
         QApplication::processEvents();
         EXPECT_EQ(ui::test::clashingAccelerators(*console), QStringList());
         QWindow* window = console->windowHandle();
-        // A button's accelerator clicks it the way a user sees it pressed: a moment later.
-        auto click = [&](Qt::Key key) {
+        // A button's accelerator clicks it the way a user sees it pressed: a moment later. The
+        // wait is for the click's effect, however long the machine takes to deliver it.
+        auto click = [&](Qt::Key key, const std::function<bool()>& done) {
             QTest::keyClick(window, key, Qt::AltModifier);
-            QTest::qWait(250);
+            EXPECT_TRUE(QTest::qWaitFor(done, 10000)) << char(key);
         };
         auto focusIn = [](const QWidget* control) {
             const QWidget* focus = QApplication::focusWidget();
@@ -263,13 +262,12 @@ TEST_F(ConsoleTest, EveryAcceleratorReachesItsControlAndAltSCloses) {
         EXPECT_TRUE(focusIn(console->ComboEmpresa));
 
         db.exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'A' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 5");
-        click(Qt::Key_L); // "&Localiza": read the list again
-        EXPECT_EQ(ids(console->MainTable), (QList<int>{3, 5}));
+        // "&Localiza": read the list again
+        click(Qt::Key_L, [&] { return ids(console->MainTable) == QList<int>{3, 5}; });
 
-        click(Qt::Key_D); // "&Detalhes"
-        EXPECT_EQ(detailsOpened, 1);
+        click(Qt::Key_D, [&] { return detailsOpened == 1; }); // "&Detalhes"
 
-        click(Qt::Key_S); // "&Sair"
+        click(Qt::Key_S, [&] { return !console->isVisible(); }); // "&Sair"
         if (console->isVisible()) {
             ADD_FAILURE() << "Alt+S left the console open";
             console->close();

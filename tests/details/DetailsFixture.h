@@ -3,7 +3,7 @@
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "dataset/sqlite/SqliteEngine.h"
-#include "details/form/CellToolTips.h"
+#include "details/comparison/CellToolTips.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "tests/support/db/TestDatabase.h"
 #include "ui/MessageService.h"
@@ -78,6 +78,24 @@ protected:
         qputenv("TMPDIR", savedTmpDir);
     }
 
+    // The database refuses to store the report of one occurrence item ("gravação recusada"): a
+    // trigger written into the schema file behind the product's back.
+    void refuseStoredReport(int item) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
+                  SQLITE_OK);
+        const QByteArray trigger =
+            QStringLiteral(
+                "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
+                " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = %1 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); "
+                "END")
+                .arg(item)
+                .toUtf8();
+        EXPECT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+
     void exec(const QString& sql) {
         dataset::Query query(connection);
         query.setSql(sql);
@@ -134,7 +152,8 @@ protected:
 
     // A details form on the console's current row, loaded as its showing would load it.
     std::unique_ptr<TF_RConsoleDivergenciasComprasDetalhe> loadedDetails() {
-        auto form = std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(*console);
+        auto form =
+            std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(console->MainTable, console->dsMainTable);
         form->CarregaDetalhe();
         return form;
     }

@@ -1,12 +1,12 @@
 // A user resolving occurrence 1 in a process of its own: the real console and details form,
 // offscreen, the question answered Yes by script. Arguments: the database folder and the type
 // chosen for each item, in the grid's order ("6,1,2"). It says "ready" once the form is loaded,
-// clicks the button when a line arrives on its input, then lists the dialogs it was shown and
-// says "done". The parent may kill it at any moment in between.
-#include "connection/SharedQueries.h"
+// "running" as it clicks the button when a line arrives on its input, then lists the dialogs it
+// was shown and says "done". The parent may kill it at any moment in between.
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/items/OccurrenceTypeChoice.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DemoData.h"
 #include "tests/support/db/TestDatabase.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         console::TF_RConsoleDivergenciasCompras console(connection);
         if (!console.MainTable.locate(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA"), 1.0))
             throw std::runtime_error("occurrence 1 is not listed");
-        details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+        details::TF_RConsoleDivergenciasComprasDetalhe form(console.MainTable, console.dsMainTable);
         form.CarregaDetalhe();
 
         dataset::MemTable& mem = form.memItensOcorencias;
@@ -52,19 +52,8 @@ int main(int argc, char** argv) {
         for (int record = 0; record < types.size() && record < mem.recordCount(); ++record) {
             const double type = types[record].toDouble();
             mem.setRecNo(record + 1);
-            mem.edit();
-            mem.fieldByName(QStringLiteral("ID_OCORRENCIAS_COMPRAS")).setValue(type);
-            const auto lookup = [&](const char* column) {
-                return connection::GetValorCampo(connection, QStringLiteral("veldo_mat.ocorrencias_compras"),
-                                                 QString::fromLatin1(column),
-                                                 QStringLiteral("id_ocorrencias_compras"), QString(), type);
-            };
-            mem.fieldByName(QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS")).setValue(lookup("descricao"));
-            mem.fieldByName(QStringLiteral("NECESSITA_JUSTIFICATIVA"))
-                .setValue(lookup("necessita_justificativa").toDouble());
-            mem.fieldByName(QStringLiteral("NECESSITA_APROVACAO"))
-                .setValue(lookup("necessita_aprovacao").toDouble());
-            mem.fieldByName(QStringLiteral("OPERACAO")).setValue(lookup("operacao"));
+            if (!details::chooseOccurrenceType(connection, mem, type))
+                throw std::runtime_error("no occurrence type " + types[record].toStdString());
             mem.fieldByName(QStringLiteral("JUSTIFICATIVA"))
                 .setValue(QStringLiteral("Conferido com o fornecedor."));
             mem.post();
@@ -76,6 +65,7 @@ int main(int argc, char** argv) {
         std::cout << "ready" << std::endl;
         std::string line;
         std::getline(std::cin, line);
+        std::cout << "running" << std::endl;
         form.btnFechar->click();
         for (const ui::MessageScript::Shown& shown : script->shown())
             std::cout << "dialog: " << ui::messageKindName(shown.kind).toStdString() << ": "

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection/SharedQueries.h"
+#include "details/items/OccurrenceTypeChoice.h"
 #include "tests/details/DetailsFixture.h"
 #include "tests/support/db/DatabaseDump.h"
 
@@ -42,9 +42,9 @@ protected:
 
     void load() { form = loadedDetails(); }
 
-    // The user's choice of a type for each item, in the grid's order, as the type choice leaves
-    // the memory row; a justification is written for every item chosen. A negative type keeps
-    // the item as it was loaded.
+    // The user's choice of a type for each item, in the grid's order, made as the grid makes it;
+    // a justification is written for every item chosen. A negative type keeps the item as it was
+    // loaded, a type 0 leaves it without one.
     void choose(const std::vector<int>& types) {
         dataset::MemTable& mem = form->memItensOcorencias;
         ASSERT_EQ(mem.recordCount(), int(types.size()));
@@ -52,18 +52,12 @@ protected:
             if (types[size_t(record)] < 0)
                 continue;
             mem.setRecNo(record + 1);
-            mem.edit();
-            mem.fieldByName("ID_OCORRENCIAS_COMPRAS").setValue(double(types[size_t(record)]));
-            for (const char* column :
-                 {"DESCRICAO", "NECESSITA_JUSTIFICATIVA", "NECESSITA_APROVACAO", "OPERACAO"}) {
-                const QVariant value =
-                    connection::GetValorCampo(connection, "veldo_mat.ocorrencias_compras", column,
-                                              "id_ocorrencias_compras", "", double(types[size_t(record)]));
-                const QString field = QString::fromLatin1(column) == "DESCRICAO"
-                                          ? QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS")
-                                          : QString::fromLatin1(column);
-                mem.fieldByName(field).setValue(field.startsWith("NECESSITA") ? QVariant(value.toDouble())
-                                                                              : value);
+            if (types[size_t(record)] == 0) {
+                mem.edit(); // no type
+                mem.fieldByName("ID_OCORRENCIAS_COMPRAS").setValue(0.0);
+            } else {
+                ASSERT_TRUE(chooseOccurrenceType(connection, mem, types[size_t(record)]))
+                    << types[size_t(record)];
             }
             mem.fieldByName("JUSTIFICATIVA").setValue("Conferido com o fornecedor.");
             mem.post();

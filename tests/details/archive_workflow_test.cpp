@@ -80,17 +80,7 @@ TEST_F(ArchiveWorkflowTest, EachItemOfAResolutionIsArchivedAndResolvingAgainRepl
 TEST_F(ArchiveWorkflowTest, AFailureStoringTheSecondKeepsTheFirstAndTheResolution) {
     items({"NO", "NO", "NO"});
     load();
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
-              SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(
-            raw,
-            "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
-            " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
-            nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(raw);
+    refuseStoredReport(9002);
     resolveThree(QStringLiteral("Resolução do item"), QStringLiteral("gravação recusada"));
 
     EXPECT_EQ(occurrenceSituation(), "R");

@@ -3,9 +3,11 @@
 #include "dataset/sqlite/SqliteEngine.h"
 #include "details/comparison/ComparisonStatements.h"
 #include "details/comparison/DivergenceComparison.h"
-#include "tests/details/ItemGridColumns.h"
+#include "details/comparison/HeaderComparison.h"
+#include "details/comparison/ItemGridColumns.h"
 #include "tests/support/db/QueryPlan.h"
 #include "tests/support/db/TestDatabase.h"
+#include "ui/Luminosity.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -24,7 +26,7 @@ namespace {
 
 using Values = std::map<QString, QString>; // column -> SQL literal
 
-const auto& kColumns = test::kItemGridColumns;
+const auto& kColumns = details::kItemGridColumns;
 
 // An empty ERP database with the few rows the comparison reads. Items agree by default (10
 // units at 10,00, nothing else); each test changes what it is about.
@@ -424,13 +426,13 @@ TEST(AjustaLuminosidade, LightensTheHeaderColourToTheShadesOfTheTintedColumns) {
                std::abs(actual.blue() - expected.blue()) <= 2;
     };
     const QColor header(0xFE, 0xE7, 0x89);
-    EXPECT_PRED2(near, AjustaLuminosidade(header, 85), QColor(0xFE, 0xF5, 0xCE));
-    EXPECT_PRED2(near, AjustaLuminosidade(header, 90), QColor(0xFE, 0xFB, 0xE9));
+    EXPECT_PRED2(near, ui::AjustaLuminosidade(header, 85), QColor(0xFE, 0xF5, 0xCE));
+    EXPECT_PRED2(near, ui::AjustaLuminosidade(header, 90), QColor(0xFE, 0xFB, 0xE9));
     // Greys stay grey; past 94 % the luminance passes the scale and the components cap.
-    EXPECT_PRED2(near, AjustaLuminosidade(QColor(0x80, 0x80, 0x80), 50), QColor(0x88, 0x88, 0x88));
-    EXPECT_EQ(AjustaLuminosidade(header, 100), QColor(Qt::white));
-    EXPECT_EQ(AjustaLuminosidade(header, 150), AjustaLuminosidade(header, 100));
-    EXPECT_EQ(AjustaLuminosidade(header, -5), QColor(Qt::black));
+    EXPECT_PRED2(near, ui::AjustaLuminosidade(QColor(0x80, 0x80, 0x80), 50), QColor(0x88, 0x88, 0x88));
+    EXPECT_EQ(ui::AjustaLuminosidade(header, 100), QColor(Qt::white));
+    EXPECT_EQ(ui::AjustaLuminosidade(header, 150), ui::AjustaLuminosidade(header, 100));
+    EXPECT_EQ(ui::AjustaLuminosidade(header, -5), QColor(Qt::black));
 }
 
 } // namespace

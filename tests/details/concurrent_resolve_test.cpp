@@ -174,6 +174,7 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
     std::uniform_int_distribution<qint64> moment(0, runMicroseconds);
     int untouched = 0;
     int resolved = 0;
+    int midRun = 0; // killed after it began the click and before it said it was done
     QElapsedTimer total;
     total.start();
     for (int run = 0; run < 50; ++run) {
@@ -187,6 +188,9 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
         QThread::usleep(quint64(delay));
         ::kill(pid_t(victim->processId()), SIGKILL);
         victim->waitForFinished(10000);
+        const QByteArray said = victim->readAllStandardOutput();
+        if (said.contains("running") && !said.contains("done"))
+            ++midRun;
 
         ASSERT_EQ(erp::test::integrityOf(folder), "ok");
         const QStringList now = normalised(folder);
@@ -199,5 +203,10 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
         copies.pop_back();
     }
     std::cout << "[ killed ] 50 runs in " << total.elapsed() << " ms, resolve " << runMicroseconds
-              << " us: " << untouched << " left as before, " << resolved << " resolved" << std::endl;
+              << " us: " << midRun << " killed mid-run, " << untouched << " left as before, " << resolved
+              << " resolved" << std::endl;
+    // The moments are drawn over the length of a whole run: most kills must land inside one, or
+    // the test says nothing about a kill during the writes.
+    EXPECT_GE(midRun, 25);
+    EXPECT_EQ(untouched + resolved, 50);
 }

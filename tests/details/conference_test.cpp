@@ -266,7 +266,7 @@ TEST_F(ConferenceTest, TheListsAreReadAtEachSelectionOfTheTabAndNotByTheLoad) {
 TEST_F(ConferenceTest, OrderDivergencesAreRedAndTheSelectedRowIsWhiteOnDarkBlue) {
     divergence(90, "F");
     divergence(91, "V");
-    TF_RConsoleDivergenciasComprasDetalhe form(*console);
+    TF_RConsoleDivergenciasComprasDetalhe form(console->MainTable, console->dsMainTable);
     form.setWindowState(Qt::WindowNoState);
     form.resize(1300, 760);
     form.show();

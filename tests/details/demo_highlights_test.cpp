@@ -1,7 +1,8 @@
 #include "console/ConsoleStatements.h"
 #include "dataset/Query.h"
 #include "details/comparison/DivergenceComparison.h"
-#include "tests/details/ItemGridColumns.h"
+#include "details/comparison/HeaderComparison.h"
+#include "details/comparison/ItemGridColumns.h"
 #include "tests/support/db/TestDatabase.h"
 
 #include <QSet>
@@ -17,7 +18,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace {
 
-const auto& kColumns = test::kItemGridColumns;
+const auto& kColumns = details::kItemGridColumns;
 
 QList<double> column(dataset::Connection& connection, const QString& sql, double invoice) {
     dataset::Query query(connection);

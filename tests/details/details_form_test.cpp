@@ -1,7 +1,8 @@
 #include "DetailsFixture.h"
 
 #include "details/form/DetailsOpener.h"
-#include "details/form/DetailsStatements.h"
+#include "details/form/LoadingStatements.h"
+#include "details/items/OccurrenceItemStatements.h"
 #include "tests/support/db/QueryPlan.h"
 #include "ui/DBLabel.h"
 #include "ui/GridView.h"
@@ -158,7 +159,7 @@ TEST_F(DetailsTest, ANullKeyReadsAsZeroAndEmptyResultsSayNothing) {
 }
 
 TEST_F(DetailsTest, ADatabaseErrorEndsTheLoadAtItsStepAndTheFormStaysUsable) {
-    details::installDetailsOpener();
+    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
     exec("DROP TABLE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM");
     script->expectError();
     bool closedByUser = false;
@@ -183,7 +184,7 @@ TEST_F(DetailsTest, ADatabaseErrorEndsTheLoadAtItsStepAndTheFormStaysUsable) {
 }
 
 TEST_F(DetailsTest, TheConsoleOpensTheDetailsOfItsOwnRowAndReloadsAfterwards) {
-    details::installDetailsOpener();
+    console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
     // A second console, opened later, on another occurrence: each details form works on the
     // row of the console it was opened from.
     console::TF_RConsoleDivergenciasCompras other(connection);
@@ -219,7 +220,7 @@ TEST_F(DetailsTest, TheConsoleOpensTheDetailsOfItsOwnRowAndReloadsAfterwards) {
 }
 
 TEST_F(DetailsTest, ResizingSplitsTheUpperAreaInHalvesAndFitsTheItemBands) {
-    TF_RConsoleDivergenciasComprasDetalhe form(*console);
+    TF_RConsoleDivergenciasComprasDetalhe form(console->MainTable, console->dsMainTable);
     form.setWindowState(Qt::WindowNoState);
     form.resize(1200, 700); // a resize that arrives before anything is laid out
     form.show();

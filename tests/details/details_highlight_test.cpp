@@ -17,7 +17,7 @@ using erp::details::test::StatementCounter;
 
 namespace {
 
-const QColor kDivergent = ui::colorFromBgr(kDivergenceBgr);
+const QColor kDivergent = ui::colorFromBgr(ui::kDivergenceBgr);
 
 // The background of a cell as painted: a pixel inside its rectangle, clear of the text.
 QColor background(ui::GridView* grid, const QImage& shot, int record, const QString& column) {
@@ -45,7 +45,8 @@ protected:
         DetailsTest::SetUp();
         invoiceItems({{1003, 10}, {1005, 12}});
         orderItems({{1005, 10}, {1007, 5}});
-        form = std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(*console);
+        form =
+            std::make_unique<TF_RConsoleDivergenciasComprasDetalhe>(console->MainTable, console->dsMainTable);
         form->setWindowState(Qt::WindowNoState);
         form->resize(1300, 760);
         form->show(); // loads

@@ -1,4 +1,4 @@
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "details/report/ReportStatements.h"
 #include "tests/details/ReportFixture.h"
 #include "tests/support/db/QueryPlan.h"
@@ -249,23 +249,13 @@ TEST_F(ReportTest, FailingStepLeavesTheItemsUnfilteredAndReachesTheCaller) {
     auto form = loadedDetails();
     // The file cannot take its name: a folder stands there.
     ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("ConsoleDivergenciasOCORRENCIA_9001.pdf")));
-    EXPECT_THROW(form->ArquivaRelatorioItem(9001), std::runtime_error);
+    EXPECT_THROW(form->ArquivaRelatorioItem(9001), dataset::FileError);
     EXPECT_FALSE(form->Q_ItensOcorencias.filtered());
     EXPECT_EQ(form->Q_ItensOcorencias.recordCount(), 2);
     EXPECT_TRUE(stored(9001).isEmpty());
 
     // The database refuses to store the second item's document.
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((db.folder() + QStringLiteral("/VELDO_MAT.db")).toUtf8().constData(), &raw),
-              SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(
-            raw,
-            "CREATE TRIGGER recusa_pdf BEFORE UPDATE OF PDF_RELATORIO ON NOTA_ENTRADA_OCORR_ITEM"
-            " WHEN NEW.ID_NOTA_ENTRADA_OCORR_ITEM = 9002 BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END",
-            nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(raw);
+    refuseStoredReport(9002);
     try {
         form->ArquivaRelatorioItem(9002);
         ADD_FAILURE() << "the refusal did not reach the caller";

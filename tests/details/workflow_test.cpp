@@ -1,5 +1,7 @@
 #include "dataset/Transaction.h"
+#include "details/items/StoredOccurrenceItems.h"
 #include "details/workflow/ItemActions.h"
+#include "details/workflow/OccurrenceWorkflow.h"
 #include "details/workflow/WorkflowStatements.h"
 #include "erpdb/data/DemoData.h"
 #include "tests/details/WorkflowFixture.h"
@@ -438,4 +440,50 @@ TEST_F(WorkflowTest, AFailureAfterTheCommitLeavesTheFormInUndoMode) {
     click();
     EXPECT_EQ(occurrenceSituation(), "P");
     EXPECT_EQ(form->btnFechar->text(), "&Resolver");
+}
+
+// Another window resolves one occurrence through the same unit the form's button uses, with no
+// details form at all: the console's row, the stored items set up as the form sets them up, and
+// choices of its own. A snapshot older than what is stored is refused before any write.
+TEST_F(WorkflowTest, OneOccurrenceResolvesWithoutTheDetailsForm) {
+    using dataset::FieldType;
+    items({"NO", "NF"});
+    dataset::Query stored(connection);
+    configureStoredItems(stored);
+    stored.paramByName("ID_NOTA_ENTRADA_OCORRENCIA").setAsFloat(kOccurrence);
+    stored.open();
+    dataset::MemTable choices({{"ID_NOTA_ENTRADA_OCORR_ITEM", FieldType::Double},
+                               {"TIPO_DIVERGENCIA", FieldType::String, 2},
+                               {"ID_OCORRENCIAS_COMPRAS", FieldType::Double},
+                               {"JUSTIFICATIVA", FieldType::String, 500},
+                               {"DESCRICAO_OCORRENCIA_COMPRAS", FieldType::String, 100},
+                               {"NECESSITA_JUSTIFICATIVA", FieldType::Double},
+                               {"NECESSITA_APROVACAO", FieldType::Double},
+                               {"OPERACAO", FieldType::String, 50}});
+    choices.open();
+    for (const auto& [key, kind, type] :
+         {std::tuple{kFirstItem, "NO", 3}, std::tuple{kFirstItem + 1, "NF", 15}}) {
+        choices.append();
+        choices.fieldByName("ID_NOTA_ENTRADA_OCORR_ITEM").setValue(double(key));
+        choices.fieldByName("TIPO_DIVERGENCIA").setValue(QString::fromLatin1(kind));
+        ASSERT_TRUE(chooseOccurrenceType(connection, choices, type));
+        choices.fieldByName("JUSTIFICATIVA").setValue("Conferido com o fornecedor.");
+        choices.post();
+    }
+
+    OccurrenceWorkflow workflow(console->MainTable, stored, choices);
+    const OccurrenceSnapshot before = workflow.loaded();
+    workflow.resolve(before);
+    EXPECT_FALSE(connection.inTransaction());
+    EXPECT_EQ(occurrenceSituation(), "R");
+    EXPECT_EQ(invoiceSituation(), "L");
+    EXPECT_EQ(item(kFirstItem, "id_ocorrencias_compras"), "3");
+    EXPECT_EQ(item(kFirstItem + 1, "situacao"), "A");
+    EXPECT_EQ(console->MainTable.fieldByName("SITUACAO").asString(), "R"); // the row reads as stored
+
+    const QStringList resolved = dump();
+    EXPECT_THROW(workflow.undo(before), StaleOccurrence);
+    EXPECT_FALSE(connection.inTransaction());
+    workflow.discardUnstored();
+    EXPECT_EQ(dump(), resolved);
 }

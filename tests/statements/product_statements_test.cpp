@@ -11,7 +11,7 @@
 #include "dataset/Errors.h"
 #include "details/comparison/ComparisonStatements.h"
 #include "details/conference/ConferenceStatements.h"
-#include "details/form/DetailsStatements.h"
+#include "details/form/LoadingStatements.h"
 #include "details/items/OccurrenceItemStatements.h"
 #include "details/report/ReportStatements.h"
 #include "details/workflow/WorkflowStatements.h"

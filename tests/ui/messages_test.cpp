@@ -1,4 +1,4 @@
-#include "dataset/Errors.h"
+#include "dataset/ErrorKinds.h"
 #include "ui/EventGuard.h"
 #include "ui/MessageService.h"
 
@@ -88,6 +88,8 @@ TEST(EventGuard, SilentAbortEndsQuietlyOtherErrorsGoToTheErrorDialog) {
         {"silent abort", [] { throw dataset::SilentAbort(); }, false, {}},
         {"database error", [] { throw dataset::DatabaseError("ORA-02291: chave pai não encontrada"); }, false,
          "ORA-02291: chave pai não encontrada"},
+        {"rule violation", [] { throw dataset::RuleViolation("Informe o prazo de entrega."); }, false,
+         "Informe o prazo de entrega."},
         {"other exception", [] { throw std::runtime_error("arquivo não encontrado"); }, false,
          "arquivo não encontrado"},
     };

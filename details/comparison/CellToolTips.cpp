@@ -1,4 +1,4 @@
-#include "details/form/CellToolTips.h"
+#include "details/comparison/CellToolTips.h"
 
 #include "ui/GridModel.h"
 #include "ui/GridView.h"

@@ -17,7 +17,8 @@ inline const QStringList& itensOCSql() {
         QStringLiteral("       ic.frete,"),
         QStringLiteral("       ic.codigo_unidade_medida,"),
         QStringLiteral("       nvl(ic.acrescimo_valor,0) acrescimos,"),
-        QStringLiteral("       nvl(ic.desconto_valor,0) + nvl(ic.desconto_promocional,0) + nvl(ic.desconto_outros,0) descontos,"),
+        QStringLiteral("       nvl(ic.desconto_valor,0) + nvl(ic.desconto_promocional,0) + "
+                       "nvl(ic.desconto_outros,0) descontos,"),
         QStringLiteral("       ic.valor_icms_st,"),
         QStringLiteral("       ic.valor_ipi"),
         QStringLiteral("  FROM veldo_mat.ordem_compra_entregue oc"),
@@ -37,10 +38,13 @@ inline const QStringList& itensEntradaSql() {
     static const QStringList lines{
         QStringLiteral("SELECT material.codigo_material,"),
         QStringLiteral("       coalesce((SELECT pt.descricao_exportacao"),
-        QStringLiteral("                   FROM veldo_mat.material m, veldo_ven.produto pt, veldo_ven.boletim_ocorrencia_dev_item bodi,"),
-        QStringLiteral("                        veldo_ven.boletim_ocorrencia_dev bod, veldo_ven.container_produto ctnp"),
+        QStringLiteral("                   FROM veldo_mat.material m, veldo_ven.produto pt, "
+                       "veldo_ven.boletim_ocorrencia_dev_item bodi,"),
+        QStringLiteral(
+            "                        veldo_ven.boletim_ocorrencia_dev bod, veldo_ven.container_produto ctnp"),
         QStringLiteral("                  WHERE bodi.sequencial_produto = pt.sequencial_produto"),
-        QStringLiteral("                    AND bodi.id_boletim_ocorrencia_dev = bod.id_boletim_ocorrencia_dev"),
+        QStringLiteral(
+            "                    AND bodi.id_boletim_ocorrencia_dev = bod.id_boletim_ocorrencia_dev"),
         QStringLiteral("                    AND pt.codigo_material = m.codigo_material"),
         QStringLiteral("                    AND bodi.sequencial_pedido = ctnp.sequencial_pedido"),
         QStringLiteral("                    AND ctnp.sequencial_produto = pt.sequencial_produto"),
@@ -48,10 +52,12 @@ inline const QStringList& itensEntradaSql() {
         QStringLiteral("                    AND bod.sequencial_nota_entrada = i.sequencial_nota_entrada"),
         QStringLiteral("                    AND ROWNUM = 1),"),
         QStringLiteral("                (SELECT pt.descricao_faturamento"),
-        QStringLiteral("                   FROM veldo_mat.material m, veldo_ven.produto pt, veldo_ven.boletim_ocorrencia_dev_item bodi,"),
+        QStringLiteral("                   FROM veldo_mat.material m, veldo_ven.produto pt, "
+                       "veldo_ven.boletim_ocorrencia_dev_item bodi,"),
         QStringLiteral("                        veldo_ven.boletim_ocorrencia_dev bod"),
         QStringLiteral("                  WHERE bodi.sequencial_produto = pt.sequencial_produto"),
-        QStringLiteral("                    AND bodi.id_boletim_ocorrencia_dev = bod.id_boletim_ocorrencia_dev"),
+        QStringLiteral(
+            "                    AND bodi.id_boletim_ocorrencia_dev = bod.id_boletim_ocorrencia_dev"),
         QStringLiteral("                    AND pt.codigo_material = m.codigo_material"),
         QStringLiteral("                    AND m.codigo_material = material.codigo_material"),
         QStringLiteral("                    AND bod.sequencial_nota_entrada = i.sequencial_nota_entrada"),
@@ -68,7 +74,8 @@ inline const QStringList& itensEntradaSql() {
         QStringLiteral("       i.valor_ipi"),
         QStringLiteral("  FROM veldo_mat.item_entrada i"),
         QStringLiteral("  JOIN veldo_mat.material ON material.codigo_material = i.codigo_material"),
-        QStringLiteral("  LEFT JOIN veldo_mat.unidade_medida um ON um.codigo_unidade_medida = i.unidade_entrada"),
+        QStringLiteral(
+            "  LEFT JOIN veldo_mat.unidade_medida um ON um.codigo_unidade_medida = i.unidade_entrada"),
         QStringLiteral(" WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada"),
         QStringLiteral(" ORDER BY i.codigo_material"),
     };
@@ -90,28 +97,6 @@ inline const QStringList& historicoSql() {
         QStringLiteral("from veldo_mat.nota_entrada_ocorr_log h"),
         QStringLiteral("where h.sequencial_nota_entrada = :sequencial_nota_entrada"),
         QStringLiteral("order by data DESC"),
-    };
-    return lines;
-}
-
-// The items of one occurrence with their divergence, kind, situation and chosen type. An item
-// without a type (or whose type is gone) is still listed; one whose divergence is gone is not.
-inline const QStringList& itensOcorrenciasSql() {
-    static const QStringList lines{
-        QStringLiteral("SELECT i.*,"),
-        QStringLiteral("       d.descricao descricao_divergencia,"),
-        QStringLiteral("       case i.tipo_divergencia when 'NO' then 'Nota Entrada x Ordem Compra'"),
-        QStringLiteral("                               when 'NF' then 'Nota Entrada x Físico' end descricao_tipo_divergencia,"),
-        QStringLiteral("       case i.situacao when 'P' then 'Pendente' when 'N' then 'Aguardando Aprovação'"),
-        QStringLiteral("                       when 'A' then 'Aprovada' when 'R' then 'Reprovada' end descricao_situacao,"),
-        QStringLiteral("       o.descricao descricao_ocorrencia_Compras,"),
-        QStringLiteral("       nvl(o.necessita_justificativa,0) necessita_justificativa,"),
-        QStringLiteral("       nvl(o.necessita_aprovacao,0) necessita_aprovacao,"),
-        QStringLiteral("       o.operacao"),
-        QStringLiteral("  FROM veldo_mat.nota_entrada_ocorr_item i"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = i.id_nota_entrada_divergencia"),
-        QStringLiteral("  LEFT JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = i.id_ocorrencias_compras"),
-        QStringLiteral(" WHERE i.id_nota_entrada_ocorrencia = :id_nota_entrada_ocorrencia"),
     };
     return lines;
 }

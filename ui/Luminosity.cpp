@@ -1,12 +1,12 @@
 // Lighter shades of a colour for the tinted grid columns, in the hue / luminance / saturation
 // model of the Windows colour dialog: each component on a 0..240 scale.
 
-#include "details/comparison/DivergenceComparison.h"
+#include "ui/Luminosity.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace erp::details {
+namespace erp::ui {
 
 namespace {
 
@@ -81,4 +81,4 @@ QColor AjustaLuminosidade(const QColor& color, int percent) {
     return fromHls(hls);
 }
 
-} // namespace erp::details
+} // namespace erp::ui

@@ -2,8 +2,8 @@
 // grids format them, and why they count as different, since the compared values are not
 // always the ones the cells show.
 
-#include "dataset/Value.h"
 #include "details/comparison/ComparedItem.h"
+#include "dataset/Value.h"
 
 namespace erp::details {
 
