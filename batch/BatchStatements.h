@@ -32,7 +32,8 @@ inline QStringList itensOcorrenciasSql(int count) {
         QStringLiteral("       d.tipo CATEGORIA_DIVERGENCIA,"),
         QStringLiteral("       i.tipo_divergencia TIPO_DIVERGENCIA,"),
         QStringLiteral("       case i.tipo_divergencia when 'NO' then 'Nota Entrada x Ordem Compra'"),
-        QStringLiteral("                               when 'NF' then 'Nota Entrada x Físico' end DESCRICAO_TIPO_DIVERGENCIA,"),
+        QStringLiteral("                               when 'NF' then 'Nota Entrada x Físico' end "
+                       "DESCRICAO_TIPO_DIVERGENCIA,"),
         QStringLiteral("       i.id_ocorrencias_compras ID_OCORRENCIAS_COMPRAS,"),
         QStringLiteral("       o.descricao DESCRICAO_OCORRENCIA_COMPRAS,"),
         QStringLiteral("       i.justificativa JUSTIFICATIVA,"),
@@ -40,13 +41,19 @@ inline QStringList itensOcorrenciasSql(int count) {
         QStringLiteral("       nvl(o.necessita_aprovacao,0) NECESSITA_APROVACAO,"),
         QStringLiteral("       o.operacao OPERACAO"),
         QStringLiteral("  FROM veldo_mat.nota_entrada_ocorrencia no"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
+        QStringLiteral(
+            "  JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
         QStringLiteral("  LEFT JOIN veldo_mat.fornecedor f ON f.codigo_fornecedor = ne.codigo_fornecedor"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = no.id_nota_entrada_ocorrencia"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = i.id_nota_entrada_divergencia"),
-        QStringLiteral("  LEFT JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = i.id_ocorrencias_compras"),
-        QStringLiteral(" WHERE no.id_nota_entrada_ocorrencia IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'),
-        QStringLiteral(" ORDER BY f.razao_social, ne.codigo_fornecedor, no.id_nota_entrada_ocorrencia, i.id_nota_entrada_ocorr_item"),
+        QStringLiteral("  JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = "
+                       "no.id_nota_entrada_ocorrencia"),
+        QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = "
+                       "i.id_nota_entrada_divergencia"),
+        QStringLiteral("  LEFT JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = "
+                       "i.id_ocorrencias_compras"),
+        QStringLiteral(" WHERE no.id_nota_entrada_ocorrencia IN (") + names.join(QStringLiteral(", ")) +
+            QLatin1Char(')'),
+        QStringLiteral(" ORDER BY f.razao_social, ne.codigo_fornecedor, no.id_nota_entrada_ocorrencia, "
+                       "i.id_nota_entrada_ocorr_item"),
     };
 }
 
@@ -62,14 +69,19 @@ inline QStringList historicoTiposSql() {
         QStringLiteral("       count(*) VEZES,"),
         QStringLiteral("       max(no.data_fechamento) ULTIMA_ESCOLHA"),
         QStringLiteral("  FROM veldo_mat.nota_entrada_ocorrencia no"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = no.id_nota_entrada_ocorrencia"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = i.id_nota_entrada_divergencia"),
-        QStringLiteral("  JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = i.id_ocorrencias_compras"),
+        QStringLiteral(
+            "  JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
+        QStringLiteral("  JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = "
+                       "no.id_nota_entrada_ocorrencia"),
+        QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = "
+                       "i.id_nota_entrada_divergencia"),
+        QStringLiteral(
+            "  JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = i.id_ocorrencias_compras"),
         QStringLiteral(" WHERE no.situacao = 'R'"),
         QStringLiteral("   AND o.ativo = 1"),
         QStringLiteral("   AND o.tipo_divergencia = i.tipo_divergencia"),
-        QStringLiteral(" GROUP BY ne.codigo_fornecedor, i.tipo_divergencia, d.tipo, i.id_ocorrencias_compras"),
+        QStringLiteral(
+            " GROUP BY ne.codigo_fornecedor, i.tipo_divergencia, d.tipo, i.id_ocorrencias_compras"),
     };
 }
 

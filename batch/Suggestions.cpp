@@ -32,9 +32,9 @@ Suggestion SuggestionBook::best(const Tallies& tallies, bool ownSupplier) {
     QDateTime latest;
     for (const auto& [type, tally] : tallies) { // by ascending code: the lowest wins a full tie
         suggestion.outOf += tally.times;
-        const bool better = tally.times > suggestion.times ||
-                            (tally.times == suggestion.times && tally.latest.isValid() &&
-                             (!latest.isValid() || tally.latest > latest));
+        const bool better =
+            tally.times > suggestion.times || (tally.times == suggestion.times && tally.latest.isValid() &&
+                                               (!latest.isValid() || tally.latest > latest));
         if (better) {
             suggestion.type = type;
             suggestion.times = tally.times;
@@ -65,11 +65,12 @@ std::vector<PastChoice> readHistory(dataset::Connection& connection) {
     std::vector<PastChoice> history;
     history.reserve(size_t(query.recordCount()));
     for (int record = 0; record < query.recordCount(); ++record) {
-        history.push_back({query.valueAt(record, supplier).toDouble(),
-                           {query.valueAt(record, kind).toString(), query.valueAt(record, category).toString()},
-                           query.valueAt(record, type).toDouble(),
-                           query.valueAt(record, times).toInt(),
-                           query.valueAt(record, latest).toDateTime()});
+        history.push_back(
+            {query.valueAt(record, supplier).toDouble(),
+             {query.valueAt(record, kind).toString(), query.valueAt(record, category).toString()},
+             query.valueAt(record, type).toDouble(),
+             query.valueAt(record, times).toInt(),
+             query.valueAt(record, latest).toDateTime()});
     }
     return history;
 }

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <vector>
 
 class QToolButton;
 
@@ -35,6 +36,12 @@ public:
     using DetailsOpener = std::function<void(dataset::Query& occurrence, dataset::DataSource* occurrenceRow)>;
     static void setDetailsOpener(DetailsOpener opener);
 
+    // How the occurrences selected in the pending list are resolved at once; it receives the
+    // console and the chosen occurrences' ids in the list's order. Returns false when it ended
+    // by an error.
+    using BatchResolver = std::function<bool(TF_RConsoleDivergenciasCompras&, const std::vector<double>&)>;
+    static void setBatchResolver(BatchResolver resolver);
+
     // The computer's clock, replaceable so the check can be tried with any difference.
     static void setLocalClock(std::function<QDateTime()> clock);
 
@@ -48,6 +55,7 @@ public:
     ui::GridView* grd_Ocorrencias = nullptr;
     QToolButton* btnDetalhe = nullptr;
     QToolButton* btnLocaliza = nullptr;
+    QToolButton* btnResolverSelecionadas = nullptr;
     QToolButton* btnSair = nullptr;
 
     // Event handlers (bound in buildForm).
@@ -55,6 +63,7 @@ public:
     void btnDetalheClick();
     void view_OcorrenciasDblClick();
     void btnLocalizaClick();
+    void btnResolverSelecionadasClick();
     void rgSituacaoPropertiesChange();
     void btnSairClick();
     void MainTableAfterOpen();

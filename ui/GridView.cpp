@@ -184,7 +184,10 @@ void GridView::syncToCursor() {
     if (target == current)
         return;
     syncing_ = true;
-    tree_->setCurrentIndex(target);
+    if (config_.options.multiSelect) // a cursor moved by code leaves the rows the user selected
+        tree_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    else
+        tree_->setCurrentIndex(target);
     syncing_ = false;
     tree_->scrollTo(target);
 }

@@ -3,6 +3,7 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "connection/SharedQueries.h"
+#include "dataset/DatasetGuards.h"
 #include "dataset/Value.h"
 #include "details/report/PrivateFile.h"
 #include "details/report/ReportLayout.h"

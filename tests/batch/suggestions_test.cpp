@@ -55,25 +55,54 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SuggestionRules,
     testing::Values(
         SuggestionCase{"NoHistoryNoSuggestion", {}, 101, kPrice, 0, QString(), false},
-        SuggestionCase{"OtherKindIsNoHistory", {{101, kWeight, 12, 5, day(1)}}, 101, kPrice, 0, QString(), false},
-        SuggestionCase{"SupplierHistoryWins",
-                       {{101, kPrice, 4, 2, day(1)}, {102, kPrice, 3, 9, day(2)}, {103, kPrice, 3, 4, day(3)}},
-                       101, kPrice, 4, QStringLiteral("2 de 2"), true},
-        SuggestionCase{"KindFallbackCountsEverySupplier",
-                       {{102, kPrice, 3, 5, day(2)}, {103, kPrice, 4, 4, day(3)}, {103, kPrice, 3, 2, day(4)}},
-                       101, kPrice, 3, QStringLiteral("7 de 11"), false},
+        SuggestionCase{
+            "OtherKindIsNoHistory", {{101, kWeight, 12, 5, day(1)}}, 101, kPrice, 0, QString(), false},
+        SuggestionCase{
+            "SupplierHistoryWins",
+            {{101, kPrice, 4, 2, day(1)}, {102, kPrice, 3, 9, day(2)}, {103, kPrice, 3, 4, day(3)}},
+            101,
+            kPrice,
+            4,
+            QStringLiteral("2 de 2"),
+            true},
+        SuggestionCase{
+            "KindFallbackCountsEverySupplier",
+            {{102, kPrice, 3, 5, day(2)}, {103, kPrice, 4, 4, day(3)}, {103, kPrice, 3, 2, day(4)}},
+            101,
+            kPrice,
+            3,
+            QStringLiteral("7 de 11"),
+            false},
         SuggestionCase{"MostOftenWins",
                        {{101, kPrice, 4, 7, day(1)}, {101, kPrice, 3, 2, day(20)}},
-                       101, kPrice, 4, QStringLiteral("7 de 9"), true},
-        SuggestionCase{"TieBrokenByTheMostRecentChoice",
-                       {{101, kPrice, 3, 3, day(5)}, {101, kPrice, 4, 3, day(9)}, {101, kPrice, 6, 3, day(7)}},
-                       101, kPrice, 4, QStringLiteral("3 de 9"), true},
+                       101,
+                       kPrice,
+                       4,
+                       QStringLiteral("7 de 9"),
+                       true},
+        SuggestionCase{
+            "TieBrokenByTheMostRecentChoice",
+            {{101, kPrice, 3, 3, day(5)}, {101, kPrice, 4, 3, day(9)}, {101, kPrice, 6, 3, day(7)}},
+            101,
+            kPrice,
+            4,
+            QStringLiteral("3 de 9"),
+            true},
         SuggestionCase{"FullTieTakesTheLowestCode",
                        {{101, kPrice, 6, 1, day(5)}, {101, kPrice, 3, 1, day(5)}},
-                       101, kPrice, 3, QStringLiteral("1 de 2"), true},
-        SuggestionCase{"CategoryTellsKindsApart",
-                       {{101, {QStringLiteral("NO"), QStringLiteral("P")}, 5, 4, day(1)}, {101, kPrice, 4, 1, day(1)}},
-                       101, kPrice, 4, QStringLiteral("1 de 1"), true}),
+                       101,
+                       kPrice,
+                       3,
+                       QStringLiteral("1 de 2"),
+                       true},
+        SuggestionCase{
+            "CategoryTellsKindsApart",
+            {{101, {QStringLiteral("NO"), QStringLiteral("P")}, 5, 4, day(1)}, {101, kPrice, 4, 1, day(1)}},
+            101,
+            kPrice,
+            4,
+            QStringLiteral("1 de 1"),
+            true}),
     [](const testing::TestParamInfo<SuggestionCase>& info) { return std::string(info.param.name); });
 
 // A resolved occurrence of demo supplier 105 (occurrence 4, invoice 1004) and of supplier 103
@@ -84,17 +113,20 @@ protected:
         database_.connect(connection_);
         // A second resolved occurrence of supplier 105 whose item took the discontinued type 10,
         // and one whose item took type 6 again.
-        database_.exec(QStringLiteral(
-            "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA,"
-            " SITUACAO, DATA_FECHAMENTO) VALUES (90, 1004, 'R', TO_DATE('2026-11-30 10:00', 'YYYY-MM-DD HH24:MI'))"));
-        database_.exec(QStringLiteral(
-            "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_OCORRENCIA,"
-            " ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, ID_OCORRENCIAS_COMPRAS, SITUACAO)"
-            " VALUES (90, 90, 5, 'NO', 10, 'A')"));
-        database_.exec(QStringLiteral(
-            "INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, ID_NOTA_ENTRADA_OCORRENCIA,"
-            " ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, ID_OCORRENCIAS_COMPRAS, SITUACAO)"
-            " VALUES (91, 90, 5, 'NO', 10, 'A')"));
+        database_.exec(QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA "
+                                      "(ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA,"
+                                      " SITUACAO, DATA_FECHAMENTO) VALUES (90, 1004, 'R', "
+                                      "TO_DATE('2026-11-30 10:00', 'YYYY-MM-DD HH24:MI'))"));
+        database_.exec(
+            QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
+                           "ID_NOTA_ENTRADA_OCORRENCIA,"
+                           " ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, ID_OCORRENCIAS_COMPRAS, SITUACAO)"
+                           " VALUES (90, 90, 5, 'NO', 10, 'A')"));
+        database_.exec(
+            QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM, "
+                           "ID_NOTA_ENTRADA_OCORRENCIA,"
+                           " ID_NOTA_ENTRADA_DIVERGENCIA, TIPO_DIVERGENCIA, ID_OCORRENCIAS_COMPRAS, SITUACAO)"
+                           " VALUES (91, 90, 5, 'NO', 10, 'A')"));
     }
 
     test::TestDatabase database_;
@@ -127,9 +159,10 @@ TEST_F(HistoryOnDatabase, ReadsTheItemsOfEveryChosenOccurrenceAtOnce) {
     items.open();
     QStringList rows;
     for (items.first(); !items.eof(); items.next())
-        rows << items.fieldByName(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA")).asString() + QLatin1Char('/') +
-                    items.fieldByName(QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM")).asString() + QLatin1Char('/') +
-                    items.fieldByName(QStringLiteral("CATEGORIA_DIVERGENCIA")).asString();
+        rows << items.fieldByName(QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA")).asString() +
+                    QLatin1Char('/') +
+                    items.fieldByName(QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM")).asString() +
+                    QLatin1Char('/') + items.fieldByName(QStringLiteral("CATEGORIA_DIVERGENCIA")).asString();
     // Grouped by supplier name; occurrence 6 (one item per category O, P, V) stands together.
     EXPECT_EQ(rows.size(), 8);
     EXPECT_TRUE(rows.contains(QStringLiteral("1/1/O")));
@@ -144,7 +177,8 @@ TEST_F(HistoryOnDatabase, NeitherStatementScansTheItemsPerRow) {
     for (const QString& scan : test::fullScans(connection_, batch::itensOcorrenciasSql(3), params))
         ADD_FAILURE() << "items: " << scan.toStdString();
     for (const QString& scan : test::fullScans(connection_, batch::historicoTiposSql(), {}))
-        EXPECT_FALSE(scan.contains(QLatin1String("NOTA_ENTRADA_OCORR_ITEM"), Qt::CaseInsensitive)) << scan.toStdString();
+        EXPECT_FALSE(scan.contains(QLatin1String("NOTA_ENTRADA_OCORR_ITEM"), Qt::CaseInsensitive))
+            << scan.toStdString();
 }
 
 } // namespace
