@@ -33,6 +33,7 @@ namespace {
 
 TF_RConsoleDivergenciasCompras::DetailsOpener g_detailsOpener;
 TF_RConsoleDivergenciasCompras::PanelOpener g_panelOpener;
+TF_RConsoleDivergenciasCompras::BatchResolver g_batchResolver;
 std::function<QDateTime()> g_localClock = [] { return QDateTime::currentDateTime(); };
 
 const QString kKeyField = QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA");
@@ -74,6 +75,7 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& capti
 void TF_RConsoleDivergenciasCompras::setDetailsOpener(DetailsOpener opener) { g_detailsOpener = std::move(opener); }
 
 void TF_RConsoleDivergenciasCompras::setPanelOpener(PanelOpener opener) { g_panelOpener = std::move(opener); }
+void TF_RConsoleDivergenciasCompras::setBatchResolver(BatchResolver resolver) { g_batchResolver = std::move(resolver); }
 
 void TF_RConsoleDivergenciasCompras::setLocalClock(std::function<QDateTime()> clock) {
     g_localClock = clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); };
@@ -140,6 +142,10 @@ QWidget* TF_RConsoleDivergenciasCompras::buildToolBar() {
         toolButton(bar, QStringLiteral("btnLocaliza"), QStringLiteral("&Localiza"), QStringLiteral("Atualiza os dados"));
     btnPainel = toolButton(bar, QStringLiteral("btnPainel"), QStringLiteral("&Painel"),
                            QStringLiteral("Divergências por fornecedor"));
+    // Alt+R: "&Sair" has the S.
+    btnResolverSelecionadas = toolButton(bar, QStringLiteral("btnResolverSelecionadas"),
+                                         QStringLiteral("&Resolver Selecionadas"),
+                                         QStringLiteral("Resolve de uma vez as ocorrências pendentes selecionadas"));
     bar->addSeparator();
     btnSair = toolButton(bar, QStringLiteral("btnSair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
     btnSair->setToolTip(btnSair->property("hint").toString()); // the only hint the bar shows
@@ -152,6 +158,8 @@ QWidget* TF_RConsoleDivergenciasCompras::buildToolBar() {
     connect(btnDetalhe, &QToolButton::clicked, this, ui::guarded([this] { btnDetalheClick(); }));
     connect(btnLocaliza, &QToolButton::clicked, this, ui::guarded([this] { btnLocalizaClick(); }));
     connect(btnPainel, &QToolButton::clicked, this, ui::guarded([this] { btnPainelClick(); }));
+    connect(btnResolverSelecionadas, &QToolButton::clicked, this,
+            ui::guarded([this] { btnResolverSelecionadasClick(); }));
     connect(btnSair, &QToolButton::clicked, this, ui::guarded([this] { btnSairClick(); }));
     return strip;
 }
@@ -247,6 +255,14 @@ void TF_RConsoleDivergenciasCompras::reloadList() {
     MainTable.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(company);
     MainTable.paramByName(QStringLiteral("situacao")).setAsString(rgSituacao->value());
     MainTable.open();
+    // Several occurrences are chosen, to be resolved at once, only among the pending ones.
+    const bool pending = rgSituacao->value() == QLatin1String("P");
+    ui::GridOptions options = grd_Ocorrencias->options();
+    if (options.multiSelect != pending) {
+        options.multiSelect = pending;
+        grd_Ocorrencias->setOptions(options);
+    }
+    btnResolverSelecionadas->setEnabled(pending);
 }
 
 void TF_RConsoleDivergenciasCompras::btnLocalizaClick() {
@@ -309,6 +325,21 @@ void TF_RConsoleDivergenciasCompras::btnDetalheClick() {
     g_detailsOpener(MainTable, dsMainTable);
     if (self)
         reloadList(); // a resolved or reopened occurrence moves to its new list
+}
+
+void TF_RConsoleDivergenciasCompras::btnResolverSelecionadasClick() {
+    if (MainTable.isEmpty() || rgSituacao->value() != QLatin1String("P") || !g_batchResolver)
+        return;
+    const int idColumn = grd_Ocorrencias->findColumn(QStringLiteral("view_OcorrenciasID_NOTA_ENTRADA_OCORRENCIA"));
+    std::vector<double> occurrences;
+    for (const int record : grd_Ocorrencias->selectedRecords())
+        occurrences.push_back(grd_Ocorrencias->value(record, idColumn).toDouble());
+    if (occurrences.empty())
+        return;
+    QPointer<TF_RConsoleDivergenciasCompras> self(this);
+    const bool normalEnd = g_batchResolver(*this, occurrences);
+    if (self && normalEnd)
+        reloadList(); // the resolved occurrences leave the pending list
 }
 
 void TF_RConsoleDivergenciasCompras::btnSairClick() { close(); }

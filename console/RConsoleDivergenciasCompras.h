@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <vector>
 
 class QToolButton;
 
@@ -43,6 +44,12 @@ public:
     // is narrowed until the user asks for another situation or presses "Localiza".
     void MostraPendentesFornecedor(double company, double supplier);
 
+    // How the occurrences selected in the pending list are resolved at once; it receives the
+    // console and the chosen occurrences' ids in the list's order. Returns false when it ended
+    // by an error.
+    using BatchResolver = std::function<bool(TF_RConsoleDivergenciasCompras&, const std::vector<double>&)>;
+    static void setBatchResolver(BatchResolver resolver);
+
     // The computer's clock, replaceable so the check can be tried with any difference.
     static void setLocalClock(std::function<QDateTime()> clock);
 
@@ -57,6 +64,7 @@ public:
     QToolButton* btnDetalhe = nullptr;
     QToolButton* btnLocaliza = nullptr;
     QToolButton* btnPainel = nullptr;
+    QToolButton* btnResolverSelecionadas = nullptr;
     QToolButton* btnSair = nullptr;
 
     // Event handlers (bound in buildForm).
@@ -65,6 +73,7 @@ public:
     void view_OcorrenciasDblClick();
     void btnLocalizaClick();
     void btnPainelClick();
+    void btnResolverSelecionadasClick();
     void rgSituacaoPropertiesChange();
     void btnSairClick();
     void MainTableAfterOpen();

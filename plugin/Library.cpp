@@ -3,6 +3,7 @@
 #include "connection/GlobalLibrary.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
+#include "batch/BatchOpener.h"
 #include "details/form/DetailsOpener.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "panel/PanelOpener.h"
@@ -80,6 +81,7 @@ void Library::ensureStarted() {
     search::createSearchDialogs();
     // The console opens its details through this seam, so that it need not know the details form.
     console::TF_RConsoleDivergenciasCompras::setDetailsOpener(&details::openDetails);
+    console::TF_RConsoleDivergenciasCompras::setBatchResolver(&batch::openBatchResolve);
     panel::installPanelOpener();
     // The library's pt-BR formats (dates "dd/MM/yyyy") are set on its own forms and formatters,
     // never as the process's default locale: that one is the host's.

@@ -147,6 +147,9 @@ struct GridOptions {
     bool autoWidth = false;   // columns stretched to the grid's width
     bool autoColumns = false; // one column per field of the dataset, rebuilt at every open
     bool exportable = true;   // "Exportar para Excel..." in the context menu and on Ctrl+E
+    // Several whole rows may be selected: Ctrl and Shift with the mouse, Shift with the arrows,
+    // Ctrl+A. The focused row stays the dataset's current one.
+    bool multiSelect = false;
 };
 
 // What the custom-draw hook receives for each data cell. The hook may change the colours

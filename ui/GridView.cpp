@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace erp::ui {
 
@@ -184,7 +185,10 @@ void GridView::syncToCursor() {
     if (target == current)
         return;
     syncing_ = true;
-    tree_->setCurrentIndex(target);
+    if (config_.options.multiSelect) // a cursor moved by code leaves the rows the user selected
+        tree_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    else
+        tree_->setCurrentIndex(target);
     syncing_ = false;
     tree_->scrollTo(target);
 }
@@ -217,6 +221,9 @@ void GridView::onCurrentChanged(const QModelIndex& current, const QModelIndex& p
 }
 
 bool GridView::rowSelected(const QModelIndex& index) const {
+    if (config_.options.multiSelect && !model_->isDetailRow(index) &&
+        tree_->selectionModel()->isRowSelected(index.row(), index.parent()))
+        return true;
     const QModelIndex current = tree_->currentIndex();
     if (!current.isValid() || current.row() != index.row() || current.parent() != index.parent())
         return false;
@@ -284,6 +291,22 @@ int GridView::focusedRecord() const {
     if (!current.isValid() || model_->isDetailRow(current))
         return -1;
     return model_->recordAt(current.row());
+}
+
+std::vector<int> GridView::selectedRecords() const {
+    std::vector<int> records;
+    if (config_.options.multiSelect) {
+        QModelIndexList rows = tree_->selectionModel()->selectedRows(1);
+        std::sort(rows.begin(), rows.end(),
+                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        for (const QModelIndex& row : rows) {
+            if (!model_->isDetailRow(row) && !row.parent().isValid())
+                records.push_back(model_->recordAt(row.row()));
+        }
+    }
+    if (records.empty() && focusedRecord() >= 0)
+        records.push_back(focusedRecord());
+    return records;
 }
 
 void GridView::setFocusedRecord(int record) {

@@ -98,6 +98,9 @@ public:
     int rowCount() const;
     int recordAt(int row) const;
     int focusedRecord() const;
+    // The selected rows' records in the order shown (multiSelect); the focused record alone when
+    // no row is selected or the grid selects one row only.
+    std::vector<int> selectedRecords() const;
     void setFocusedRecord(int record);
     int focusedColumn() const;
     void setFocusedColumn(int column);

@@ -196,6 +196,9 @@ void GridView::applyColumnSettings() {
     tree_->setHeaderHidden(!config_.options.headerVisible);
     header_->setSectionsClickable(true); // the tree turns it off with sorting, which is the caller's
     tree_->setAllColumnsShowFocus(config_.options.wholeRowSelection);
+    tree_->setSelectionMode(config_.options.multiSelect ? QAbstractItemView::ExtendedSelection
+                                                        : QAbstractItemView::NoSelection);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree_->setUniformRowHeights(!detail_);
     tree_->setVerticalScrollMode(detail_ ? QAbstractItemView::ScrollPerPixel
                                          : QAbstractItemView::ScrollPerItem);

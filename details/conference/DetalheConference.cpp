@@ -4,6 +4,7 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "details/conference/ConferenceStatements.h"
+#include "ui/WidgetGuards.h"
 #include "ui/Colors.h"
 #include "ui/GridView.h"
 #include "ui/WidgetGuards.h"
@@ -48,7 +49,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::PageControl1Change() {
         reopen(Q_Compra, kSequencialNotaEntrada);
         {
             // The materials and their components are laid out once, when both are read.
-            ui::GridUpdate quiet(grd_RecepcaoFisica);
+            const ui::GridUpdate quiet(grd_RecepcaoFisica);
             reopenWith(Q_DivergenciaRecepcaoFisica, QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), invoice);
             reopenWith(Q_DivergenciaRecepcaoFisicaDet, QStringLiteral("P_SEQUENCIAL_NOTA"), invoice);
         }

@@ -139,6 +139,12 @@ public:
     // Resolves the occurrence in resolve mode, otherwise undoes its resolution
     // (DetalheWorkflow.cpp, through OccurrenceWorkflow).
     void btnFecharClick();
+    // The resolve with the choices already in memItensOcorencias, asking and showing nothing: for
+    // a run over many occurrences that asked and checked once for all of them. A failed run is
+    // rolled back, the form read again and the error thrown (StaleOccurrence when someone else
+    // changed the occurrence). Once stored, the form loads and archives as after the button; what
+    // fails then is returned in words (the resolution stays), empty when nothing did.
+    QString resolveAsChosen();
     // One line of the invoice's history, with the occurrence's keys.
     void InsereLogOcorrencia(const QString& texto);
     // The report of every item, archived once a resolution is committed.

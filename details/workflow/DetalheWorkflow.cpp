@@ -4,6 +4,7 @@
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 
 #include "dataset/DatasetGuards.h"
+#include "dataset/ErrorKinds.h"
 #include "details/workflow/OccurrenceWorkflow.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
@@ -90,6 +91,27 @@ void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
         return;
     if (run(Mode::Undo, nullptr))
         afterStored(Mode::Resolve, [this] { CarregaDetalhe(); });
+}
+
+QString TF_RConsoleDivergenciasComprasDetalhe::resolveAsChosen() {
+    if (memItensOcorencias.isEditing())
+        memItensOcorencias.post();
+    try {
+        OccurrenceWorkflow occurrence = workflow();
+        occurrence.resolve(occurrence.loaded());
+    } catch (...) {
+        workflow().discardUnstored();
+        throw;
+    }
+    setMode(Mode::Undo);
+    try {
+        CarregaItensOcorrencias();
+        CarregaDetalhe();
+        ArquivaRelatorios();
+    } catch (const std::exception& error) {
+        return dataset::messageOf(error);
+    }
+    return {};
 }
 
 // Runs what the button does in `running` mode. A failed run is explained (a stale occurrence by its own

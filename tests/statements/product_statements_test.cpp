@@ -2,6 +2,7 @@
 // engine: the Oracle grammar check, the rewrite and SQLite's own prepare. What passes here runs
 // on production's Oracle as written.
 
+#include "batch/BatchStatements.h"
 #include "connection/SharedStatements.h"
 #include "connection/StoredUnitCalls.h"
 #include "console/ConsoleStatements.h"
@@ -143,11 +144,19 @@ Statements panelStatements() {
             {"panel: mesesSql", text(mesesSql())}};
 }
 
+// Resolving many occurrences at once: their items (one and the most occurrences a statement
+// names) and the history the suggestions come from.
+Statements batchStatements() {
+    return {{"batch: itensOcorrenciasSql(1)", text(batch::itensOcorrenciasSql(1))},
+            {"batch: itensOcorrenciasSql(max)", text(batch::itensOcorrenciasSql(batch::kMaxOccurrencesPerStatement))},
+            {"batch: historicoTiposSql", text(batch::historicoTiposSql())}};
+}
+
 // Where the product's statements live. A form that adds statements adds its source here.
 const std::vector<Statements (*)()> kSources{
     consoleStatements, sharedQueries,       connectionPreparation,    storedUnitCalls,
     searchStatements,  detailsStatements,   occurrenceItemStatements, workflowStatements,
-    reportStatements,  conferenceStatements,  panelStatements};
+    reportStatements,  conferenceStatements,  panelStatements, batchStatements};
 
 } // namespace
 
