@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QStringList>
+
+namespace erp::test {
+
+// The list statement as the console sent it before: the payment terms as a scalar sub-select
+// per row, each reception value as two nested sub-selects per row.
+inline QStringList formerFromLines() {
+    return {
+        QStringLiteral("  FROM VELDO_MAT.nota_entrada_ocorrencia no"),
+        QStringLiteral("  JOIN VELDO_MAT.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
+        QStringLiteral("  JOIN VELDO_MAT.ordem_compra oc ON oc.ano_ordem_compra = no.ano_ordem_compra"),
+        QStringLiteral("                                AND oc.numero_ordem_compra = no.numero_ordem_compra"),
+        QStringLiteral("  JOIN VELDO_MAT.categoria_nota_entrada t ON t.sequencial_categoria_entrada = ne.sequencial_categoria_entrada"),
+        QStringLiteral("  LEFT JOIN VELDO_FIS.modelo_documento_efd md ON md.id_modelo_documento_efd = ne.id_modelo_documento_efd"),
+        QStringLiteral("  LEFT JOIN VELDO_FIS.modelo_documento_efd mdc ON mdc.id_modelo_documento_efd = t.id_modelo_documento_efd"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.fornecedor f ON f.codigo_fornecedor = ne.codigo_fornecedor"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.fornecedor fo ON fo.codigo_fornecedor = oc.codigo_fornecedor"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.cotacao_compra c ON c.ano_processo = oc.ano_processo"),
+        QStringLiteral("                                      AND c.numero_processo = oc.numero_processo"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.cotacao_compra_fornecedor cf ON cf.id_cotacao_compra = c.id_cotacao_compra"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.condicao_pagamento_compra cp_oc"),
+        QStringLiteral("         ON cp_oc.id_condicao_pagamento_compra = cf.id_condicao_pagamento_compra"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.aprovacao_ordem_compra ac ON ac.ano_ordem_compra = oc.ano_ordem_compra"),
+        QStringLiteral("                                             AND ac.numero_ordem_compra = oc.numero_ordem_compra"),
+        QStringLiteral("         AND NOT EXISTS (SELECT 1 FROM VELDO_MAT.aprovacao_ordem_compra later"),
+        QStringLiteral("                          WHERE later.ano_ordem_compra = ac.ano_ordem_compra"),
+        QStringLiteral("                            AND later.numero_ordem_compra = ac.numero_ordem_compra"),
+        QStringLiteral("                            AND (nvl(later.nivel, 0) > nvl(ac.nivel, 0)"),
+        QStringLiteral("                                 OR (nvl(later.nivel, 0) = nvl(ac.nivel, 0) AND later.data > ac.data)"),
+        QStringLiteral("                                 OR (nvl(later.nivel, 0) = nvl(ac.nivel, 0) AND later.data = ac.data"),
+        QStringLiteral("                                     AND later.id_aprovacao_ordem_compra > ac.id_aprovacao_ordem_compra)))"),
+        QStringLiteral(" WHERE nvl(cf.codigo_fornecedor, ne.codigo_fornecedor) = ne.codigo_fornecedor"),
+    };
+}
+
+inline QStringList formerSelectLines() {
+    return {
+        QStringLiteral("SELECT no.*,"),
+        QStringLiteral("       case no.situacao when 'P' then 'Pendente' when 'A' then 'Aguardando Aprovação'"),
+        QStringLiteral("                        when 'R' then 'Resolvida' end DESCRICAO_SITUACAO,"),
+        QStringLiteral("       nvl(md.codigo, mdc.codigo) CODIGO_MODELO_DOCUMENTO,"),
+        QStringLiteral("       ne.especie ESPECIE,"),
+        QStringLiteral("       ne.serie SERIE,"),
+        QStringLiteral("       ne.NOTA_ENTRADA DOCUMENTO,"),
+        QStringLiteral("       ne.data_emissao DATA_EMISSAO,"),
+        QStringLiteral("       ne.data_entrada DATA_ENTRADA,"),
+        QStringLiteral("       ne.codigo_fornecedor CODIGO_FORNECEDOR,"),
+        QStringLiteral("       f.razao_social RAZAO_SOCIAL_FORNECEDOR,"),
+        QStringLiteral("       ne.codigo_fornecedor || '   ' || f.razao_social DESCRICAO_FORNECEDOR,"),
+        QStringLiteral("       ne.valor_total VALOR_TOTAL,"),
+        QStringLiteral("       ne.usuario_criacao USUARIO_CRIACAO,"),
+        QStringLiteral("       trunc(ne.data_criacao) DATA_CRIACAO,"),
+        QStringLiteral("       ne.codigo_empresa CODIGO_EMPRESA,"),
+        QStringLiteral("       DECODE(NE.DATA_BAIXA_DIVERGENCIA, NULL, DECODE(NE.SITUACAO, 'A', 'ABERTA', 'C', 'CANCELADA',"),
+        QStringLiteral("              'R', 'DENEGADA', 'D', 'DIVERGÊNCIAS', 'V', 'ADVERTÊNCIAS', 'O', 'AG. ANÁLISE',"),
+        QStringLiteral("              'L', 'ANALISADO', 'FECHADA'), 'FECHADA') DESCRICAO_SITUACAO_NE,"),
+        QStringLiteral("       (select VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_TITULO("),
+        QStringLiteral("               ne.sequencial_nota_entrada, oc.previsao_entrega) from dual) DESCRICAO_CONDICAO_PAGAMENTO,"),
+        QStringLiteral("       ne.justificativa_baixa_divergen JUSTIFICATIVA_BAIXA_DIVERGEN,"),
+        QStringLiteral("       ne.data_baixa_divergencia DATA_BAIXA_DIVERGENCIA,"),
+        QStringLiteral("       ne.usuario_baixa_divergencia USUARIO_BAIXA_DIVERGENCIA,"),
+        QStringLiteral("       ne.Sequencial_Categoria_Entrada SEQUENCIAL_CATEGORIA_ENTRADA,"),
+        QStringLiteral("       ne.Sequencial_Condicao_Pagamento SEQUENCIAL_CONDICAO_PAGAMENTO,"),
+        QStringLiteral("       ne.situacao SITUACAO_NE,"),
+        QStringLiteral("       oc.data_emissao DATA_EMISSAO_OC,"),
+        QStringLiteral("       oc.data_faturamento DATA_FATURAMENTO_OC,"),
+        QStringLiteral("       oc.previsao_entrega PREVISAO_ENTREGA,"),
+        QStringLiteral("       oc.codigo_empresa CODIGO_EMPRESA_OC,"),
+        QStringLiteral("       oc.ano_ordem_compra || '/' || oc.numero_ordem_compra ANO_NUMERO_OC,"),
+        QStringLiteral("       oc.codigo_fornecedor codigo_fornecedor_oc,"),
+        QStringLiteral("       fo.razao_social razao_social_fornecedor_oc,"),
+        QStringLiteral("       oc.codigo_fornecedor || '   ' || fo.razao_social DESCRICAO_FORNECEDOR_OC,"),
+        QStringLiteral("       oc.valor_total VALOR_TOTAL_OC,"),
+        QStringLiteral("       trunc(oc.data_criacao) DATA_CRIACAO_OC,"),
+        QStringLiteral("       oc.usuario_criacao USUARIO_CRIACAO_OC,"),
+        QStringLiteral("       ac.nome_usuario USUARIO_APROVADO_OC,"),
+        QStringLiteral("       trunc(ac.data) DATA_APROVADO_OC,"),
+        QStringLiteral("       oc.usuario_baixa usuario_baixa_oc,"),
+        QStringLiteral("       oc.DATA_BAIXA DATA_BAIXA_OC,"),
+        QStringLiteral("       (select VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_OC("),
+        QStringLiteral("               cp_oc.Id_Condicao_Pagamento_Compra) from dual) PRAZO_PAGAMENTO_OC,"),
+        QStringLiteral("       (select cfo.usuario_fechamento from VELDO_MAT.conferencia_fisica_oc cfo"),
+        QStringLiteral("         where cfo.id_conferencia_fisica_oc = (select max(x.id_conferencia_fisica_oc)"),
+        QStringLiteral("                                                 from VELDO_MAT.conferencia_fisica_oc x"),
+        QStringLiteral("                                                where x.sequencial_nota_entrada = ne.sequencial_nota_entrada))"),
+        QStringLiteral("         USUARIO_RECEPCAO_FISICA_NE,"),
+        QStringLiteral("       (select cfo.data_fechamento from VELDO_MAT.conferencia_fisica_oc cfo"),
+        QStringLiteral("         where cfo.id_conferencia_fisica_oc = (select max(x.id_conferencia_fisica_oc)"),
+        QStringLiteral("                                                 from VELDO_MAT.conferencia_fisica_oc x"),
+        QStringLiteral("                                                where x.sequencial_nota_entrada = ne.sequencial_nota_entrada))"),
+        QStringLiteral("         DATA_RECEPCAO_FISICA_NE"),
+    };
+}
+
+inline QString formerMainTableSql() {
+    QStringList all = formerSelectLines() + formerFromLines();
+    all << QStringLiteral("   AND ne.codigo_empresa = :codigo_empresa")
+        << QStringLiteral("   AND no.situacao = :situacao")
+        << QStringLiteral("   AND ((:situacao in ('P','A') and ne.situacao = 'O') or (:situacao = 'R'))")
+        << QStringLiteral(" ORDER BY no.id_nota_entrada_ocorrencia");
+    return all.join('\n');
+}
+
+} // namespace erp::test
