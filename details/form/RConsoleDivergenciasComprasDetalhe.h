@@ -142,6 +142,10 @@ public:
     void InsereLogOcorrencia(const QString& texto);
     // The report of every item, archived once a resolution is committed.
     void ArquivaRelatorios();
+    // The resolve as the button does it, without the archive that the button runs after it:
+    // asks, checks, writes and commits in one transaction, then reads the form again. True when
+    // the resolution is stored and read back.
+    bool resolveOccurrence();
 
     // Conference.
     void PageControl1Change();
@@ -247,7 +251,6 @@ private:
 
     // Resolve and undo (DetalheWorkflow.cpp).
     struct UserChoices;
-    void resolveOccurrence();
     void resolveItem();
     void applyItemAction();
     bool entregaParcial() const;

@@ -18,6 +18,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 
+#include <QProgressDialog>
 #include <QToolButton>
 
 namespace erp::details {
@@ -103,27 +104,35 @@ void TF_RConsoleDivergenciasComprasDetalhe::btnFecharClick() {
     // warning then ends the click.
     if (memItensOcorencias.isEditing())
         memItensOcorencias.post();
-    if (btnFechar->text() == kResolverCaption)
-        resolveOccurrence();
-    else
+    if (btnFechar->text() != kResolverCaption) {
         undoResolution();
+        return;
+    }
+    if (!resolveOccurrence())
+        return;
+    try {
+        ArquivaRelatorios();
+    } catch (const std::exception& error) {
+        // The resolution is stored: the form stays in undo mode, so it is never applied twice.
+        ui::MessageService::error(messageOf(error));
+    }
 }
 
-void TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
+bool TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
     dataset::Query& row = console_.MainTable;
     if (!ui::MessageService::confirm(QStringLiteral("Deseja resolver as Ocorrências da Ordem de Compra ") +
                                      row.fieldByName(QStringLiteral("ANO_NUMERO_OC")).asString() +
                                      QStringLiteral(" ?")))
-        return;
+        return false;
     if (!TodosItensComOcorrencia()) {
         ui::MessageService::warning(
             QStringLiteral("Deve ser informado o campo \"Ocorrência\" para todas as divergências."));
-        return;
+        return false;
     }
     if (!JustificativasPreenchidas()) {
         ui::MessageService::warning(
             QStringLiteral("Existem divergências que é obrigatório informar o campo \"Justificativa\"."));
-        return;
+        return false;
     }
 
     const OccurrenceSnapshot loaded = loadedSnapshot();
@@ -149,7 +158,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
             committed = true;
         }
         CarregaDetalhe();
-        ArquivaRelatorios();
+        return true;
     } catch (const StaleOccurrence&) {
         ui::MessageService::warning(kStaleWarning);
         realignWithDatabase(nullptr);
@@ -160,12 +169,13 @@ void TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
         if (committed) {
             // The resolution is stored: the form stays in undo mode, so it is never applied twice.
             ui::MessageService::error(messageOf(error));
-            return;
+            return false;
         }
         setResolveMode(true);
         ui::MessageService::error(messageOf(error));
         realignWithDatabase(&choices);
     }
+    return false;
 }
 
 // One memory row: its stored item takes the chosen type and justification, then either waits
@@ -334,11 +344,26 @@ void TF_RConsoleDivergenciasComprasDetalhe::InsereLogOcorrencia(const QString& t
 
 // Once the resolution is committed, each item's divergence report is printed and stored, with
 // the grid quiet. The first failure ends the walk: the items before it keep their new document,
-// the later ones what they had.
+// the later ones what they had. Each report holds both whole item lists, so a large occurrence
+// takes a while: a progress window (which cannot cancel: the resolution is already stored)
+// says how far it got, and the windows keep painting between reports.
 void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
+    const int total = memItensOcorencias.recordCount();
+    QProgressDialog progress(QStringLiteral("Gravando os relatórios das divergências..."), QString(), 0,
+                             total, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setMinimumWidth(320); // room for the title
     const DatasetScan scan(memItensOcorencias);
-    for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next())
+    int written = 0;
+    for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next()) {
+        progress.setLabelText(QStringLiteral("Gravando o relatório %1 de %2...").arg(written + 1).arg(total));
         GeraPDFOcorrencia();
+        progress.setValue(++written); // also lets the event loop run between reports
+    }
 }
 
 std::vector<CallArgument> TF_RConsoleDivergenciasComprasDetalhe::occurrenceArgument() const {
