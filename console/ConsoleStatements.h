@@ -20,9 +20,9 @@ inline const QStringList& empresaSql() {
     return lines;
 }
 
-// The joins and filters of the occurrence list: one row per occurrence. The purchase
-// conditions' payment terms are worked out once per condition, not once per row; the physical
-// reception is the invoice's latest conference, joined once. The supplier
+// The joins and filters of the occurrence list: one row per occurrence. The physical reception
+// is the invoice's latest conference, joined once (not looked up by sub-selects per column), and
+// the payment-term functions are called directly, without a sub-select from DUAL. The supplier
 // condition on the quotation stays in the WHERE clause, as it filters the joined rows: only
 // the quotation of the invoice's supplier, or none. An order approved at several levels
 // joins its latest approval only (highest level, then latest date, then latest row), and the
@@ -43,10 +43,7 @@ inline QStringList mainTableFromLines() {
         QStringLiteral("  LEFT JOIN VELDO_MAT.cotacao_compra c ON c.ano_processo = oc.ano_processo"),
         QStringLiteral("                                      AND c.numero_processo = oc.numero_processo"),
         QStringLiteral("  LEFT JOIN VELDO_MAT.cotacao_compra_fornecedor cf ON cf.id_cotacao_compra = c.id_cotacao_compra"),
-        QStringLiteral("  LEFT JOIN (SELECT DISTINCT cpc.id_condicao_pagamento_compra,"),
-        QStringLiteral("                    VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_OC("),
-        QStringLiteral("                        cpc.id_condicao_pagamento_compra) prazo_pagamento"),
-        QStringLiteral("               FROM VELDO_MAT.condicao_pagamento_compra cpc) cp_oc"),
+        QStringLiteral("  LEFT JOIN VELDO_MAT.condicao_pagamento_compra cp_oc"),
         QStringLiteral("         ON cp_oc.id_condicao_pagamento_compra = cf.id_condicao_pagamento_compra"),
         QStringLiteral("  LEFT JOIN VELDO_MAT.aprovacao_ordem_compra ac ON ac.ano_ordem_compra = oc.ano_ordem_compra"),
         QStringLiteral("                                             AND ac.numero_ordem_compra = oc.numero_ordem_compra"),
@@ -110,7 +107,8 @@ inline QStringList mainTableSelectLines() {
         QStringLiteral("       trunc(ac.data) DATA_APROVADO_OC,"),
         QStringLiteral("       oc.usuario_baixa usuario_baixa_oc,"),
         QStringLiteral("       oc.DATA_BAIXA DATA_BAIXA_OC,"),
-        QStringLiteral("       cp_oc.prazo_pagamento PRAZO_PAGAMENTO_OC,"),
+        QStringLiteral("       VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_OC("),
+        QStringLiteral("           cp_oc.Id_Condicao_Pagamento_Compra) PRAZO_PAGAMENTO_OC,"),
         QStringLiteral("       cfo.usuario_fechamento USUARIO_RECEPCAO_FISICA_NE,"),
         QStringLiteral("       cfo.data_fechamento DATA_RECEPCAO_FISICA_NE"),
     };
