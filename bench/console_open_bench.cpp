@@ -1,8 +1,7 @@
 // Opening the console on a generated database of 100,000 occurrences (half of them pending in
 // company 1), against the console's list statement alone in a bare sqlite3_step loop on the
-// same connection, and against the time a clerk may wait for the window; the list statement
-// against the form it had before (same rows, columns and order); and the engine's Oracle
-// grammar check of that statement against the opening.
+// same connection, and against the time a clerk may wait for the window; and the engine's
+// Oracle grammar check of that statement against the opening.
 #include "BenchSupport.h"
 
 #include "console/ConsoleStatements.h"
@@ -16,7 +15,6 @@
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "erpdb/data/DemoData.h"
-#include "tests/support/FormerConsoleList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,10 +57,6 @@ void BM_MainTableBareStep(benchmark::State& state) {
     bareStep(state, console::mainTableSql().join('\n'));
 }
 
-void BM_FormerMainTableBareStep(benchmark::State& state) {
-    bareStep(state, test::formerMainTableSql());
-}
-
 void BM_OpenConsole(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
@@ -86,7 +80,6 @@ void BM_CheckMainTableGrammar(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_MainTableBareStep)->Apply(erp::bench::medianOfFive);
-BENCHMARK(BM_FormerMainTableBareStep)->Apply(erp::bench::medianOfFive);
 BENCHMARK(BM_OpenConsole)->Apply(erp::bench::medianOfFive);
 BENCHMARK(BM_CheckMainTableGrammar)->Apply(erp::bench::medianOfFive);
 
@@ -112,8 +105,6 @@ int main(int argc, char** argv) {
                            "BM_MainTableBareStep", 1.3);
     erp::bench::printComparison("Console open, 100,000 occurrences, against the time a clerk may wait",
                                 reporter.seconds("BM_OpenConsole") * 1e3, kWindowGoalMs, "ms", 1.0);
-    erp::bench::printRatio(reporter, "The list statement against its former form", "BM_MainTableBareStep",
-                           "BM_FormerMainTableBareStep", 0.5);
     erp::bench::printRatio(reporter, "Oracle grammar check of the list statement, against the console open",
                            "BM_CheckMainTableGrammar", "BM_OpenConsole", 0.05);
     benchmark::Shutdown();

@@ -20,9 +20,7 @@ inline const QStringList& empresaSql() {
     return lines;
 }
 
-// The joins and filters of the occurrence list: one row per occurrence. The physical reception
-// is the invoice's latest conference, joined once (not looked up by sub-selects per column), and
-// the payment-term functions are called directly, without a sub-select from DUAL. The supplier
+// The joins and filters of the occurrence list: one row per occurrence. The supplier
 // condition on the quotation stays in the WHERE clause, as it filters the joined rows: only
 // the quotation of the invoice's supplier, or none. An order approved at several levels
 // joins its latest approval only (highest level, then latest date, then latest row), and the
@@ -54,11 +52,6 @@ inline QStringList mainTableFromLines() {
         QStringLiteral("                                 OR (nvl(later.nivel, 0) = nvl(ac.nivel, 0) AND later.data > ac.data)"),
         QStringLiteral("                                 OR (nvl(later.nivel, 0) = nvl(ac.nivel, 0) AND later.data = ac.data"),
         QStringLiteral("                                     AND later.id_aprovacao_ordem_compra > ac.id_aprovacao_ordem_compra)))"),
-        QStringLiteral("  LEFT JOIN VELDO_MAT.conferencia_fisica_oc cfo"),
-        QStringLiteral("         ON cfo.sequencial_nota_entrada = ne.sequencial_nota_entrada"),
-        QStringLiteral("        AND NOT EXISTS (SELECT 1 FROM VELDO_MAT.conferencia_fisica_oc later_cfo"),
-        QStringLiteral("                         WHERE later_cfo.sequencial_nota_entrada = cfo.sequencial_nota_entrada"),
-        QStringLiteral("                           AND later_cfo.id_conferencia_fisica_oc > cfo.id_conferencia_fisica_oc)"),
         QStringLiteral(" WHERE nvl(cf.codigo_fornecedor, ne.codigo_fornecedor) = ne.codigo_fornecedor"),
     };
 }
@@ -84,8 +77,8 @@ inline QStringList mainTableSelectLines() {
         QStringLiteral("       DECODE(NE.DATA_BAIXA_DIVERGENCIA, NULL, DECODE(NE.SITUACAO, 'A', 'ABERTA', 'C', 'CANCELADA',"),
         QStringLiteral("              'R', 'DENEGADA', 'D', 'DIVERGÊNCIAS', 'V', 'ADVERTÊNCIAS', 'O', 'AG. ANÁLISE',"),
         QStringLiteral("              'L', 'ANALISADO', 'FECHADA'), 'FECHADA') DESCRICAO_SITUACAO_NE,"),
-        QStringLiteral("       VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_TITULO("),
-        QStringLiteral("           ne.sequencial_nota_entrada, oc.previsao_entrega) DESCRICAO_CONDICAO_PAGAMENTO,"),
+        QStringLiteral("       (select VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_TITULO("),
+        QStringLiteral("               ne.sequencial_nota_entrada, oc.previsao_entrega) from dual) DESCRICAO_CONDICAO_PAGAMENTO,"),
         QStringLiteral("       ne.justificativa_baixa_divergen JUSTIFICATIVA_BAIXA_DIVERGEN,"),
         QStringLiteral("       ne.data_baixa_divergencia DATA_BAIXA_DIVERGENCIA,"),
         QStringLiteral("       ne.usuario_baixa_divergencia USUARIO_BAIXA_DIVERGENCIA,"),
@@ -107,10 +100,18 @@ inline QStringList mainTableSelectLines() {
         QStringLiteral("       trunc(ac.data) DATA_APROVADO_OC,"),
         QStringLiteral("       oc.usuario_baixa usuario_baixa_oc,"),
         QStringLiteral("       oc.DATA_BAIXA DATA_BAIXA_OC,"),
-        QStringLiteral("       VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_OC("),
-        QStringLiteral("           cp_oc.Id_Condicao_Pagamento_Compra) PRAZO_PAGAMENTO_OC,"),
-        QStringLiteral("       cfo.usuario_fechamento USUARIO_RECEPCAO_FISICA_NE,"),
-        QStringLiteral("       cfo.data_fechamento DATA_RECEPCAO_FISICA_NE"),
+        QStringLiteral("       (select VELDO_MAT.Pkg_Nota_Entrada_Ocorr_Item.RETORNA_CONDICAO_PAGTO_OC("),
+        QStringLiteral("               cp_oc.Id_Condicao_Pagamento_Compra) from dual) PRAZO_PAGAMENTO_OC,"),
+        QStringLiteral("       (select cfo.usuario_fechamento from VELDO_MAT.conferencia_fisica_oc cfo"),
+        QStringLiteral("         where cfo.id_conferencia_fisica_oc = (select max(x.id_conferencia_fisica_oc)"),
+        QStringLiteral("                                                 from VELDO_MAT.conferencia_fisica_oc x"),
+        QStringLiteral("                                                where x.sequencial_nota_entrada = ne.sequencial_nota_entrada))"),
+        QStringLiteral("         USUARIO_RECEPCAO_FISICA_NE,"),
+        QStringLiteral("       (select cfo.data_fechamento from VELDO_MAT.conferencia_fisica_oc cfo"),
+        QStringLiteral("         where cfo.id_conferencia_fisica_oc = (select max(x.id_conferencia_fisica_oc)"),
+        QStringLiteral("                                                 from VELDO_MAT.conferencia_fisica_oc x"),
+        QStringLiteral("                                                where x.sequencial_nota_entrada = ne.sequencial_nota_entrada))"),
+        QStringLiteral("         DATA_RECEPCAO_FISICA_NE"),
     };
 }
 

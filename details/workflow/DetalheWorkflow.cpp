@@ -76,6 +76,21 @@ private:
     dataset::Dataset& data_;
 };
 
+// Inside a run the stored items are read again once they are all written: until then each post
+// of an item only writes its row (a refused write still raises), without reading it back.
+class WriteOnlyPosts {
+public:
+    explicit WriteOnlyPosts(dataset::Dataset& data)
+        : data_(data), saved_(std::exchange(data.afterPost, [](dataset::Dataset& d) { d.applyUpdates(); })) {}
+    ~WriteOnlyPosts() { data_.afterPost = std::move(saved_); }
+    WriteOnlyPosts(const WriteOnlyPosts&) = delete;
+    WriteOnlyPosts& operator=(const WriteOnlyPosts&) = delete;
+
+private:
+    dataset::Dataset& data_;
+    dataset::Dataset::Handler saved_;
+};
+
 QString messageOf(const std::exception& error) {
     if (const auto* database = dynamic_cast<const dataset::DatabaseError*>(&error))
         return database->message();
@@ -148,6 +163,7 @@ bool TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
                                           occurrenceArgument());
             {
                 const DatasetScan scan(memItensOcorencias);
+                const WriteOnlyPosts writeOnly(Q_ItensOcorencias);
                 for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next())
                     resolveItem();
             }
@@ -295,6 +311,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
         connection::callProcedure(row.connection(), calls::kDesfazerAlteracoesOc, occurrenceArgument());
         {
             const ControlsOff quiet(Q_ItensOcorencias);
+            const WriteOnlyPosts writeOnly(Q_ItensOcorencias);
             for (Q_ItensOcorencias.first(); !Q_ItensOcorencias.eof(); Q_ItensOcorencias.next()) {
                 editRow(Q_ItensOcorencias);
                 Q_ItensOcorencias.fieldByName(kSituacao).setValue(QStringLiteral("P"));
