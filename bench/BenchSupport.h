@@ -7,7 +7,12 @@
 #include "dataset/sqlite/SqliteEngine.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "erpdb/data/DemoData.h"
+#include "report/Layout.h"
+#include "report/TextMetrics.h"
 
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <cstdio>
 #include <map>
@@ -18,14 +23,15 @@
 
 namespace erp::bench {
 
-// Prints Google Benchmark's usual table and remembers each run's time per iteration, so the
-// program can print ratios between runs measured in the same process.
+// Prints Google Benchmark's usual table and remembers each run's processor time per iteration,
+// so the program can print ratios between runs measured in the same process. Processor time,
+// not the clock: on a shared machine the clock also counts the waits for a core.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+                seconds_[run.benchmark_name()] = run.cpu_accumulated_time / double(run.iterations);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -128,16 +134,75 @@ inline void initializeInterleaved(int argc, char** argv) {
     benchmark::Initialize(&count, arguments.data());
 }
 
-inline void printRatio(const RecordingReporter& reporter, const char* label, const std::string& measured,
-                       const std::string& baseline, double limit) {
-    const double a = reporter.seconds(measured);
-    const double b = reporter.seconds(baseline);
-    if (a <= 0 || b <= 0) {
+// One result as scripts/bench.sh reads it: a tab-separated line that starts with "@result".
+inline void printResultLine(const char* label, double measured, double baseline, const char* unit,
+                            double goal) {
+    const double ratio = measured > 0 && baseline > 0 ? measured / baseline : 0;
+    std::printf("@result\t%s\t%.3f\t%.3f\t%s\t%.3f\t%.2f\n", label, measured, baseline, unit, ratio, goal);
+}
+
+// A measured figure against its baseline, for people (with ABOVE GOAL when the ratio is above
+// `limit`) and for scripts/bench.sh.
+inline void printComparison(const char* label, double measured, double baseline, const char* unit,
+                            double limit) {
+    printResultLine(label, measured, baseline, unit, limit);
+    if (measured <= 0 || baseline <= 0) {
         std::printf("%s: not measured\n", label);
         return;
     }
-    std::printf("%s: %.3f ms against %.3f ms = ratio %.2f (goal at most %.2f)%s\n", label, a * 1e3, b * 1e3,
-                a / b, limit, a / b <= limit ? "" : "  ABOVE GOAL");
+    const double ratio = measured / baseline;
+    std::printf("%s: %.3f %s against %.3f %s = ratio %.2f (goal at most %.2f)%s\n", label, measured, unit,
+                baseline, unit, ratio, limit, ratio <= limit ? "" : "  ABOVE GOAL");
+}
+
+inline void printRatio(const RecordingReporter& reporter, const char* label, const std::string& measured,
+                       const std::string& baseline, double limit) {
+    printComparison(label, reporter.seconds(measured) * 1e3, reporter.seconds(baseline) * 1e3, "ms", limit);
+}
+
+// What a report costs at the least: every element of a laid-out document drawn straight with
+// QPainter into a QPdfWriter, at the same positions; the size of the PDF.
+inline qsizetype drawBare(const report::Document& document) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    const double perMm = 1200 / 25.4;
+    for (int page = 1; page <= document.pageCount; ++page) {
+        if (page > 1)
+            writer.newPage();
+        for (const report::Placed& item : document.items) {
+            if (item.page != page)
+                continue;
+            const QRectF box(item.box.left() * perMm, item.box.top() * perMm, item.box.width() * perMm,
+                             item.box.height() * perMm);
+            if (item.kind == report::ElementKind::Label) {
+                if (item.background)
+                    painter.fillRect(box, *item.background);
+                painter.setFont(report::qtFont(item.font));
+                painter.drawText(box, int(item.alignment | Qt::AlignTop), item.text);
+            } else if (item.kind == report::ElementKind::Line) {
+                painter.setPen(QPen(Qt::black, item.penPoints * 1200 / 72));
+                painter.drawLine(box.topLeft(), box.topRight());
+            } else if (item.kind == report::ElementKind::Rectangle) {
+                if (item.fill)
+                    painter.fillRect(box, *item.fill);
+                if (item.penPoints > 0) {
+                    painter.setPen(QPen(Qt::black, item.penPoints * 1200 / 72));
+                    painter.drawRect(box);
+                }
+            } else if (item.kind == report::ElementKind::Image) {
+                painter.drawImage(box, item.picture);
+            }
+        }
+    }
+    painter.end();
+    return bytes.size();
 }
 
 } // namespace erp::bench

@@ -1,7 +1,7 @@
-// Opening the console on a generated database (10,000 pending occurrences in company 1 and as
-// many elsewhere), against the console's list statement alone in a bare sqlite3_step loop on
-// the same connection; and the engine's Oracle grammar check of that statement against the
-// opening.
+// Opening the console on a generated database of 100,000 occurrences (half of them pending in
+// company 1), against the console's list statement alone in a bare sqlite3_step loop on the
+// same connection, and against the time a clerk may wait for the window; and the engine's
+// Oracle grammar check of that statement against the opening.
 #include "BenchSupport.h"
 
 #include "console/ConsoleStatements.h"
@@ -26,13 +26,15 @@ using namespace erp;
 
 namespace {
 
-constexpr int kPendingInCompany = 10000;
+constexpr int kOccurrences = 100000;
+constexpr int kPendingInCompany = kOccurrences / 2 - 1000; // about half: the rest spread elsewhere
+constexpr double kWindowGoalMs = 1500;
 dataset::Connection* g_connection = nullptr;
 
-void BM_MainTableBareStep(benchmark::State& state) {
+void bareStep(benchmark::State& state, const QString& oracleSql) {
     auto* engine = dynamic_cast<sqlite::SqliteEngine*>(&g_connection->engine());
     sqlite3* db = engine->handle();
-    const QByteArray sql = sqlite::rewriteOracleSql(console::mainTableSql().join('\n')).sql.toUtf8();
+    const QByteArray sql = sqlite::rewriteOracleSql(oracleSql).sql.toUtf8();
     int rows = 0;
     for (auto _ : state) {
         sqlite3_stmt* stmt = nullptr;
@@ -49,6 +51,10 @@ void BM_MainTableBareStep(benchmark::State& state) {
         sqlite3_finalize(stmt);
     }
     state.counters["rows"] = rows;
+}
+
+void BM_MainTableBareStep(benchmark::State& state) {
+    bareStep(state, console::mainTableSql().join('\n'));
 }
 
 void BM_OpenConsole(benchmark::State& state) {
@@ -85,9 +91,8 @@ int main(int argc, char** argv) {
     const QString folder = dir.filePath("erp");
     QElapsedTimer timer;
     timer.start();
-    erp::bench::createGenerated(folder, 2 * kPendingInCompany, 5);
-    std::printf("generated %d occurrences in %.1f s\n", 2 * kPendingInCompany,
-                double(timer.elapsed()) / 1000);
+    erp::bench::createGenerated(folder, kOccurrences, 5);
+    std::printf("generated %d occurrences in %.1f s\n", kOccurrences, double(timer.elapsed()) / 1000);
 
     dataset::Connection connection;
     erp::bench::openAsOwnerInCompany(connection, folder, 1);
@@ -96,8 +101,10 @@ int main(int argc, char** argv) {
     erp::bench::initializeInterleaved(argc, argv);
     erp::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    erp::bench::printRatio(reporter, "Console open, 10,000 pending occurrences", "BM_OpenConsole",
+    erp::bench::printRatio(reporter, "Console open, 100,000 occurrences", "BM_OpenConsole",
                            "BM_MainTableBareStep", 1.3);
+    erp::bench::printComparison("Console open, 100,000 occurrences, against the time a clerk may wait",
+                                reporter.seconds("BM_OpenConsole") * 1e3, kWindowGoalMs, "ms", 1.0);
     erp::bench::printRatio(reporter, "Oracle grammar check of the list statement, against the console open",
                            "BM_CheckMainTableGrammar", "BM_OpenConsole", 0.05);
     benchmark::Shutdown();

@@ -79,14 +79,17 @@ void printCheckCost(const CpuRecordingReporter& reporter, const char* label, con
     const double cpu = reporter.cpuSeconds(function + "/" + args);
     const double ownerCpu = reporter.cpuSeconds("BM_OpenAsOwner");
     if (wall <= 0 || owner <= 0 || cpu <= 0 || ownerCpu <= 0) {
+        erp::bench::printResultLine(label, 0, kGoalMs, "ms cpu", 1.0);
         std::printf("%s: not measured\n", label);
         return;
     }
     const double checkCpuMs = (cpu - ownerCpu) * 1e3 / checks;
+    erp::bench::printResultLine((std::string(label) + ": one password check against its budget").c_str(),
+                                checkCpuMs, kGoalMs, "ms cpu", 1.0);
     std::printf("%s: %.1f ms against %.1f ms for the owner's open = ratio %.1f; one password check: %.1f ms "
-                "of processor time, %.1f ms on the clock (goal at most %.0f ms)%s\n",
-                label, wall * 1e3, owner * 1e3, wall / owner, checkCpuMs, (wall - owner) * 1e3 / checks,
-                kGoalMs, checkCpuMs <= kGoalMs ? "" : "  ABOVE GOAL");
+                "of processor time (goal at most %.0f ms)%s\n",
+                label, wall * 1e3, owner * 1e3, wall / owner, checkCpuMs, kGoalMs,
+                checkCpuMs <= kGoalMs ? "" : "  ABOVE GOAL");
 }
 
 } // namespace

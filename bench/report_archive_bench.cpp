@@ -11,12 +11,8 @@
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
 #include "report/Layout.h"
-#include "report/TextMetrics.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 using namespace erp;
@@ -31,48 +27,8 @@ report::Document g_document; // what one item's report draws, laid out once
 
 // The baseline: every element of the laid-out page drawn straight with QPainter.
 void BM_BareQPainterLoop(benchmark::State& state) {
-    for (auto _ : state) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF());
-        writer.setResolution(1200);
-        QPainter painter(&writer);
-        const double perMm = 1200 / 25.4;
-        for (int page = 1; page <= g_document.pageCount; ++page) {
-            if (page > 1)
-                writer.newPage();
-            for (const report::Placed& item : g_document.items) {
-                if (item.page != page)
-                    continue;
-                const QRectF box(item.box.left() * perMm, item.box.top() * perMm, item.box.width() * perMm,
-                                 item.box.height() * perMm);
-                if (item.kind == report::ElementKind::Label) {
-                    if (item.background)
-                        painter.fillRect(box, *item.background);
-                    painter.setFont(report::qtFont(item.font));
-                    painter.drawText(box, int(item.alignment | Qt::AlignTop), item.text);
-                } else if (item.kind == report::ElementKind::Line) {
-                    painter.setPen(QPen(Qt::black, item.penPoints * 1200 / 72));
-                    painter.drawLine(box.topLeft(), box.topRight());
-                } else if (item.kind == report::ElementKind::Rectangle) {
-                    if (item.fill)
-                        painter.fillRect(box, *item.fill);
-                    if (item.penPoints > 0) {
-                        painter.setPen(QPen(Qt::black, item.penPoints * 1200 / 72));
-                        painter.drawRect(box);
-                    }
-                } else if (item.kind == report::ElementKind::Image) {
-                    painter.drawImage(box, item.picture);
-                }
-            }
-        }
-        painter.end();
-        benchmark::DoNotOptimize(bytes.size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(erp::bench::drawBare(g_document));
     state.counters["elements"] = double(g_document.items.size());
 }
 
@@ -145,10 +101,9 @@ int main(int argc, char** argv) {
                            "BM_ArchiveOneItem", "BM_BareQPainterLoop", 2.0);
     const double ten = reporter.seconds("BM_ArchiveOccurrence/10") / 10;
     const double fifty = reporter.seconds("BM_ArchiveOccurrence/50") / kOccurrenceItems;
-    if (ten > 0 && fifty > 0)
-        std::printf("Per item: %.3f ms in an occurrence of 10 items, %.3f ms in one of 50 = ratio %.2f "
-                    "(linear: about 1)\n",
-                    ten * 1e3, fifty * 1e3, fifty / ten);
+    // Linear: about 1.
+    erp::bench::printComparison("Per item in an occurrence of 50 items, against one of 10", fifty * 1e3,
+                                ten * 1e3, "ms", 1.2);
     benchmark::Shutdown();
     return 0;
 }

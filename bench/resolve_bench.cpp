@@ -1,7 +1,8 @@
 // Resolving an occurrence of 50 items that all carry actions, and undoing it, through the
 // details form, against the same stored-unit calls and row writes (recorded from one run of
 // each, with their parameters' values) run directly on the engine in one transaction. The
-// report archive is not part of the resolve measured here.
+// resolve is measured twice: without the report archive that follows its commit, and with it,
+// against the same writes plus the same 50 reports drawn bare with QPainter into a QPdfWriter.
 #include "BenchSupport.h"
 
 #include "connection/SharedQueries.h"
@@ -11,6 +12,7 @@
 #include "details/items/OccurrenceTypeChoice.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "erpdb/data/DatabaseCreator.h"
+#include "report/Layout.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
@@ -28,8 +30,10 @@ constexpr int kTypes[] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14};
 dataset::Connection* g_connection = nullptr;
 details::TF_RConsoleDivergenciasComprasDetalhe* g_form = nullptr;
 std::vector<std::string> g_resolveWrites;
+std::vector<std::string> g_archiveWrites; // the reports stored after the resolve's commit
 std::vector<std::string> g_undoWrites;
 std::vector<std::string>* g_recording = nullptr;
+std::vector<report::Document> g_reports; // each item's report as the archive lays it out
 
 sqlite3* handle() {
     return dynamic_cast<sqlite::SqliteEngine&>(g_connection->engine()).handle();
@@ -87,6 +91,16 @@ void resolve() {
     choose();
     click(QStringLiteral("&Resolver"));
 }
+
+// The resolve alone: what the click does before it archives the reports.
+void resolveWithoutArchive() {
+    if (g_form->btnFechar->text() != QStringLiteral("&Resolver"))
+        throw std::runtime_error("the button is not in the expected mode");
+    ui::ScopedMessageScript script;
+    script->expectConfirm(QString(), true);
+    if (!g_form->resolveOccurrence())
+        throw std::runtime_error(("the run showed " + script->shownTexts().join(" / ")).toStdString());
+}
 void undo() {
     click(QStringLiteral("&Desfazer Resolução"));
 }
@@ -114,6 +128,31 @@ void BM_ResolveWritesOnTheEngine(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["writes"] = double(g_resolveWrites.size());
+}
+
+void BM_ResolveWritesAndBareReports(benchmark::State& state) {
+    for (auto _ : state) {
+        replay(g_resolveWrites);
+        replay(g_archiveWrites);
+        for (const report::Document& document : g_reports)
+            benchmark::DoNotOptimize(erp::bench::drawBare(document));
+        state.PauseTiming();
+        replay(g_undoWrites);
+        state.ResumeTiming();
+    }
+    state.counters["reports"] = double(g_reports.size());
+}
+
+void BM_ResolveWithoutArchive(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        choose();
+        state.ResumeTiming();
+        resolveWithoutArchive();
+        state.PauseTiming();
+        undo();
+        state.ResumeTiming();
+    }
 }
 
 void BM_ResolveThroughTheForm(benchmark::State& state) {
@@ -150,6 +189,8 @@ void BM_UndoThroughTheForm(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ResolveWritesOnTheEngine)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_ResolveWithoutArchive)->Apply(erp::bench::medianOfFive);
+BENCHMARK(BM_ResolveWritesAndBareReports)->Apply(erp::bench::medianOfFive);
 BENCHMARK(BM_ResolveThroughTheForm)->Apply(erp::bench::medianOfFive);
 BENCHMARK(BM_UndoWritesOnTheEngine)->Apply(erp::bench::medianOfFive);
 BENCHMARK(BM_UndoThroughTheForm)->Apply(erp::bench::medianOfFive);
@@ -157,8 +198,9 @@ BENCHMARK(BM_UndoThroughTheForm)->Apply(erp::bench::medianOfFive);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    erpdb::registerEmbeddedDatabase();
     QTemporaryDir dir;
+    qputenv("TMPDIR", dir.path().toLocal8Bit()); // the archive's files go here
+    erpdb::registerEmbeddedDatabase();
     const QString folder = dir.filePath("erp");
     erpdb::CreateOptions options;
     options.content = erpdb::CreateOptions::Content::Demo;
@@ -197,18 +239,39 @@ int main(int argc, char** argv) {
 
     g_recording = &g_resolveWrites;
     sqlite3_trace_v2(handle(), SQLITE_TRACE_STMT, &recordWrite, nullptr);
-    resolve();
+    choose();
+    resolveWithoutArchive();
+    g_recording = &g_archiveWrites;
+    form.ArquivaRelatorios();
+    // Each item's report as the archive of that resolution laid it out.
+    sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
+    for (int record = 0; record < form.Q_ItensOcorencias.recordCount(); ++record) {
+        const double item =
+            form.Q_ItensOcorencias
+                .valueAt(
+                    record,
+                    form.Q_ItensOcorencias.fieldByName(QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM")).index())
+                .toDouble();
+        form.Q_ItensOcorencias.setFilter(QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM = %1").arg(item));
+        form.Q_ItensOcorencias.setFiltered(true);
+        g_reports.push_back(report::layOut(form.ppRelatorio));
+        form.Q_ItensOcorencias.setFiltered(false);
+    }
+    sqlite3_trace_v2(handle(), SQLITE_TRACE_STMT, &recordWrite, nullptr);
     g_recording = &g_undoWrites;
     undo();
     sqlite3_trace_v2(handle(), 0, nullptr, nullptr);
-    std::printf("a resolve of %d items writes %zu times, an undo %zu times\n",
-                form.memItensOcorencias.recordCount(), g_resolveWrites.size(), g_undoWrites.size());
+    std::printf("a resolve of %d items writes %zu times and archives %zu reports, an undo writes %zu times\n",
+                form.memItensOcorencias.recordCount(), g_resolveWrites.size(), g_reports.size(),
+                g_undoWrites.size());
 
     erp::bench::initializeInterleaved(argc, argv);
     erp::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    erp::bench::printRatio(reporter, "Resolve of 50 items with actions", "BM_ResolveThroughTheForm",
-                           "BM_ResolveWritesOnTheEngine", 1.5);
+    erp::bench::printRatio(reporter, "Resolve of 50 items with actions, without the archive",
+                           "BM_ResolveWithoutArchive", "BM_ResolveWritesOnTheEngine", 1.5);
+    erp::bench::printRatio(reporter, "Resolve of 50 items with actions, with the archive of 50 reports",
+                           "BM_ResolveThroughTheForm", "BM_ResolveWritesAndBareReports", 1.5);
     erp::bench::printRatio(reporter, "Undo of 50 items", "BM_UndoThroughTheForm", "BM_UndoWritesOnTheEngine",
                            1.5);
     benchmark::Shutdown();

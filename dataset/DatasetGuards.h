@@ -85,4 +85,19 @@ private:
     Dataset& data_;
 };
 
+// Each post of a dataset only writes its row (a refused write still raises), without reading it
+// back: for a walk that writes many rows and reads them all again once it is done.
+class WriteOnlyPosts {
+public:
+    explicit WriteOnlyPosts(Dataset& data)
+        : data_(data), saved_(std::exchange(data.afterPost, [](Dataset& written) { written.applyUpdates(); })) {}
+    ~WriteOnlyPosts() { data_.afterPost = std::move(saved_); }
+    WriteOnlyPosts(const WriteOnlyPosts&) = delete;
+    WriteOnlyPosts& operator=(const WriteOnlyPosts&) = delete;
+
+private:
+    Dataset& data_;
+    Dataset::Handler saved_;
+};
+
 } // namespace erp::dataset

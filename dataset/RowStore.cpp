@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace erp::dataset {
 
 void RowStore::reset(int width) {
     width_ = width;
     rows_ = 0;
-    cells_.clear();
+    kinds_.clear();
+    payloads_.clear();
     bytes_.clear();
     variants_.clear();
 }
@@ -22,21 +22,60 @@ void RowStore::beginRow() {
     ++rows_;
 }
 
-std::uint32_t RowStore::store(const char* data, qsizetype length) {
-    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()))
-        throw DatabaseError(QStringLiteral("Valor grande demais para ser lido (%1 bytes).").arg(length));
-    bytes_.insert(bytes_.end(), data, data + length);
-    return std::uint32_t(length);
+quint64 RowStore::ByteBlocks::storeSmall(const char* data, qsizetype length) {
+    if (length == 0)
+        return 0; // no block needed: small() reads a zero length as the empty value
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length) {
+        // Blocks double from 4 KiB, so that a dataset of a few rows holds a few bytes.
+        const qsizetype last = blocks_.empty() ? 0 : blocks_.back().capacity;
+        const qsizetype capacity = std::max(length, std::clamp(2 * last, qsizetype(4096), kBlockLimit));
+        if (blocks_.size() >= (size_t(1) << (64 - kOffsetBits - kLengthBits)))
+            throw DatabaseError(QStringLiteral("Dados demais para serem lidos de uma vez."));
+        blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(capacity)), capacity, 0});
+    }
+    Block& block = blocks_.back();
+    std::memcpy(block.data.get() + block.used, data, size_t(length));
+    const quint64 address = (quint64(blocks_.size() - 1) << (kOffsetBits + kLengthBits)) |
+                            (quint64(block.used) << kLengthBits) | quint64(length);
+    block.used += length;
+    return address;
+}
+
+quint64 RowStore::ByteBlocks::storeLarge(const char* data, qsizetype length) {
+    large_.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(length)), length, length});
+    std::memcpy(large_.back().data.get(), data, size_t(length));
+    return quint64(large_.size() - 1);
+}
+
+const char* RowStore::ByteBlocks::small(quint64 address, qsizetype& length) const {
+    constexpr quint64 mask = (quint64(1) << kLengthBits) - 1;
+    length = qsizetype(address & mask);
+    if (length == 0)
+        return "";
+    const qsizetype offset = qsizetype((address >> kLengthBits) & ((quint64(1) << kOffsetBits) - 1));
+    return blocks_[size_t(address >> (kOffsetBits + kLengthBits))].data.get() + offset;
+}
+
+const char* RowStore::ByteBlocks::large(quint64 address, qsizetype& length) const {
+    const Block& block = large_[size_t(address)];
+    length = block.used;
+    return block.data.get();
+}
+
+void RowStore::putBytes(Kind kind, const char* data, qsizetype length) {
+    if (length <= ByteBlocks::kSmallLimit) {
+        push(kind, bytes_.storeSmall(data, length));
+        return;
+    }
+    push(kind == Kind::Text ? Kind::LargeText : Kind::LargeBlob, bytes_.storeLarge(data, length));
 }
 
 void RowStore::variant(const QVariant& value) {
-    Cell& cell = next();
     if (isNull(value)) {
-        cell = Cell{};
+        push(Kind::Null, 0);
         return;
     }
-    cell.kind = Kind::Variant;
-    cell.offset = variants_.size();
+    push(Kind::Variant, variants_.size());
     variants_.push_back(value);
 }
 
@@ -84,37 +123,55 @@ QVariant fromNumber(double value, qint64 whole, bool isInteger, FieldType type) 
 } // namespace
 
 QVariant RowStore::value(int row, int column, FieldType type) const {
-    const Cell& cell = cells_[size_t(row) * size_t(width_) + size_t(column)];
-    switch (cell.kind) {
+    const size_t cell = cellAt(row, column);
+    const quint64 payload = payloads_[cell];
+    qsizetype length = 0;
+    switch (kinds_[cell]) {
     case Kind::Null:
         return {};
     case Kind::Integer:
-        return fromNumber(0, cell.integer, true, type);
-    case Kind::Real:
-        return fromNumber(cell.real, 0, false, type);
-    case Kind::Text:
-        return fromText(bytes_.data() + cell.offset, qsizetype(cell.length), type);
-    case Kind::Blob:
-        return QByteArray(bytes_.data() + cell.offset, qsizetype(cell.length));
+        return fromNumber(0, qint64(payload), true, type);
+    case Kind::Real: {
+        double real;
+        std::memcpy(&real, &payload, sizeof real);
+        return fromNumber(real, 0, false, type);
+    }
+    case Kind::Text: {
+        const char* data = bytes_.small(payload, length);
+        return fromText(data, length, type);
+    }
+    case Kind::LargeText: {
+        const char* data = bytes_.large(payload, length);
+        return fromText(data, length, type);
+    }
+    case Kind::Blob: {
+        const char* data = bytes_.small(payload, length);
+        return QByteArray(data, length);
+    }
+    case Kind::LargeBlob: {
+        const char* data = bytes_.large(payload, length);
+        return QByteArray(data, length);
+    }
     case Kind::Variant:
-        return variants_[size_t(cell.offset)];
+        return variants_[size_t(payload)];
     }
     return {};
 }
 
 void RowStore::setValue(int row, int column, const QVariant& value) {
-    Cell& cell = cells_[size_t(row) * size_t(width_) + size_t(column)];
+    const size_t cell = cellAt(row, column);
     if (isNull(value)) {
-        cell = Cell{};
+        kinds_[cell] = Kind::Null;
+        payloads_[cell] = 0;
         return;
     }
     // A changed value keeps its own slot; the old bytes stay unused until the store resets.
-    if (cell.kind == Kind::Variant) {
-        variants_[size_t(cell.offset)] = value;
+    if (kinds_[cell] == Kind::Variant) {
+        variants_[size_t(payloads_[cell])] = value;
         return;
     }
-    cell.kind = Kind::Variant;
-    cell.offset = variants_.size();
+    kinds_[cell] = Kind::Variant;
+    payloads_[cell] = variants_.size();
     variants_.push_back(value);
 }
 
@@ -125,8 +182,9 @@ void RowStore::appendRow(const std::vector<QVariant>& values) {
 }
 
 void RowStore::eraseRow(int row) {
-    const auto begin = cells_.begin() + std::ptrdiff_t(size_t(row) * size_t(width_));
-    cells_.erase(begin, begin + width_);
+    const auto first = std::ptrdiff_t(cellAt(row, 0));
+    kinds_.erase(kinds_.begin() + first, kinds_.begin() + first + width_);
+    payloads_.erase(payloads_.begin() + first, payloads_.begin() + first + width_);
     --rows_;
 }
 

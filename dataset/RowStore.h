@@ -4,6 +4,9 @@
 
 #include <QVariant>
 #include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace erp::dataset {
@@ -21,11 +24,13 @@ public:
     virtual void variant(const QVariant& value) = 0;
 };
 
-// The rows of a dataset, kept compact: numbers inline, texts and blobs as UTF-8/bytes in one
-// buffer. A value becomes a QVariant of its field's type only when someone reads it, which
-// for a grid means the rows on screen.
+// The rows of a dataset, kept compact: one byte of kind and eight of payload per value,
+// numbers inline, texts and blobs as UTF-8/bytes in blocks of their own. A value becomes a
+// QVariant of its field's type only when someone reads it, which for a grid means the rows on
+// screen. Everything grows in pieces that are never moved, so reading many rows never holds a
+// growing buffer twice.
 class RowStore : public CellSink {
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Variant };
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Variant, LargeText, LargeBlob };
 
 public:
     void reset(int width);
@@ -42,16 +47,12 @@ public:
     void blob(const char* bytes, qsizetype length) override { putBytes(Kind::Blob, bytes, length); }
     void variant(const QVariant& value) override;
 
-    void putNull() { next() = Cell{}; }
-    void putInteger(qint64 value) {
-        Cell& cell = next();
-        cell.kind = Kind::Integer;
-        cell.integer = value;
-    }
+    void putNull() { push(Kind::Null, 0); }
+    void putInteger(qint64 value) { push(Kind::Integer, quint64(value)); }
     void putReal(double value) {
-        Cell& cell = next();
-        cell.kind = Kind::Real;
-        cell.real = value;
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        push(Kind::Real, bits);
     }
     void putText(const char* utf8, qsizetype length) { putBytes(Kind::Text, utf8, length); }
     void putBlob(const char* bytes, qsizetype length) { putBytes(Kind::Blob, bytes, length); }
@@ -62,29 +63,47 @@ public:
     void eraseRow(int row);
 
 private:
-    struct Cell {
-        Kind kind = Kind::Null;
-        std::uint32_t length = 0;
-        union {
-            qint64 integer = 0;
-            double real;
-            quint64 offset; // into bytes_, or into variants_ for Variant
+    // Bytes of texts and blobs, in blocks that double up to kBlockLimit. A small value lies
+    // whole in one block, addressed by block, offset and length packed into the cell's payload;
+    // a value too long for that packing gets a block of its own, numbered apart.
+    class ByteBlocks {
+    public:
+        static constexpr int kLengthBits = 20;
+        static constexpr int kOffsetBits = 20;
+        static constexpr qsizetype kBlockLimit = qsizetype(1) << kOffsetBits;
+        static constexpr qsizetype kSmallLimit = (qsizetype(1) << kLengthBits) - 1;
+
+        void clear() {
+            blocks_.clear();
+            large_.clear();
+        }
+        quint64 storeSmall(const char* data, qsizetype length);
+        quint64 storeLarge(const char* data, qsizetype length);
+        const char* small(quint64 address, qsizetype& length) const;
+        const char* large(quint64 address, qsizetype& length) const;
+
+    private:
+        struct Block {
+            std::unique_ptr<char[]> data;
+            qsizetype capacity = 0;
+            qsizetype used = 0;
         };
+        std::vector<Block> blocks_;
+        std::vector<Block> large_;
     };
 
-    Cell& next() { return cells_.emplace_back(); }
-    void putBytes(Kind kind, const char* data, qsizetype length) {
-        Cell& cell = next();
-        cell.kind = kind;
-        cell.offset = bytes_.size();
-        cell.length = store(data, length);
+    void push(Kind kind, quint64 payload) {
+        kinds_.push_back(kind);
+        payloads_.push_back(payload);
     }
-    std::uint32_t store(const char* data, qsizetype length);
+    void putBytes(Kind kind, const char* data, qsizetype length);
+    size_t cellAt(int row, int column) const { return size_t(row) * size_t(width_) + size_t(column); }
 
     int width_ = 0;
     int rows_ = 0;
-    std::vector<Cell> cells_;
-    std::vector<char> bytes_;
+    std::deque<Kind> kinds_;
+    std::deque<quint64> payloads_;
+    ByteBlocks bytes_;
     std::vector<QVariant> variants_;
 };
 

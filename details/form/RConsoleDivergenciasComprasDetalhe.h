@@ -149,6 +149,10 @@ public:
     void InsereLogOcorrencia(const QString& texto);
     // The report of every item, archived once a resolution is committed.
     void ArquivaRelatorios();
+    // The resolve as the button does it, without the archive that the button runs after it:
+    // asks, checks, writes and commits in one transaction, then reads the form again. True when
+    // the resolution is stored and read back.
+    bool resolveOccurrence();
 
     // Conference.
     void PageControl1Change();
@@ -253,7 +257,6 @@ private:
     // Resolve and undo (DetalheWorkflow.cpp).
     struct UserChoices;
     OccurrenceWorkflow workflow();
-    void resolveOccurrence();
     void undoResolution();
     bool run(Mode running, const UserChoices* choices);
     void afterStored(Mode mode, const std::function<void()>& then);

@@ -12,6 +12,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 
+#include <QProgressDialog>
 #include <QToolButton>
 
 namespace erp::details {
@@ -45,33 +46,34 @@ void TF_RConsoleDivergenciasComprasDetalhe::btnFecharClick() {
     // warning then ends the click.
     if (memItensOcorencias.isEditing())
         memItensOcorencias.post();
-    if (mode_ == Mode::Resolve)
-        resolveOccurrence();
-    else
+    if (mode_ != Mode::Resolve) {
         undoResolution();
+        return;
+    }
+    if (resolveOccurrence())
+        ui::EventGuard::run([this] { ArquivaRelatorios(); }); // stored: the form stays in undo mode
 }
 
-void TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
+bool TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
     if (!ui::MessageService::confirm(QStringLiteral("Deseja resolver as Ocorrências da Ordem de Compra ") +
                                      occurrence_.fieldByName(QStringLiteral("ANO_NUMERO_OC")).asString() +
                                      QStringLiteral(" ?")))
-        return;
+        return false;
     if (!TodosItensComOcorrencia()) {
         ui::MessageService::warning(
             QStringLiteral("Deve ser informado o campo \"Ocorrência\" para todas as divergências."));
-        return;
+        return false;
     }
     if (!JustificativasPreenchidas()) {
         ui::MessageService::warning(
             QStringLiteral("Existem divergências que é obrigatório informar o campo \"Justificativa\"."));
-        return;
+        return false;
     }
     const UserChoices choices = userChoices();
-    if (run(Mode::Resolve, &choices))
-        afterStored(Mode::Undo, [this] {
-            CarregaDetalhe();
-            ArquivaRelatorios();
-        });
+    if (!run(Mode::Resolve, &choices))
+        return false;
+    afterStored(Mode::Undo, [this] { CarregaDetalhe(); });
+    return true;
 }
 
 void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
@@ -221,11 +223,26 @@ void TF_RConsoleDivergenciasComprasDetalhe::InsereLogOcorrencia(const QString& t
 
 // Once the resolution is committed, each item's divergence report is printed and stored, with
 // the grid quiet. The first failure ends the walk: the items before it keep their new document,
-// the later ones what they had.
+// the later ones what they had. Each report holds both whole item lists, so a large occurrence
+// takes a while: a progress window (which cannot cancel: the resolution is already stored)
+// says how far it got, and the windows keep painting between reports.
 void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
+    const int total = memItensOcorencias.recordCount();
+    QProgressDialog progress(QStringLiteral("Gravando os relatórios das divergências..."), QString(), 0, total,
+                             this);
+    progress.setWindowTitle(windowTitle());
+    progress.setCancelButton(nullptr);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setMinimumWidth(320); // room for the title
     const dataset::DatasetScan scan(memItensOcorencias);
-    for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next())
+    int written = 0;
+    for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next()) {
+        progress.setLabelText(QStringLiteral("Gravando o relatório %1 de %2...").arg(written + 1).arg(total));
         GeraPDFOcorrencia();
+        progress.setValue(++written); // also lets the event loop run between reports
+    }
 }
 
 } // namespace erp::details

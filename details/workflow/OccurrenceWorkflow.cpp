@@ -65,8 +65,12 @@ void OccurrenceWorkflow::resolve(const OccurrenceSnapshot& loaded) {
     const bool aprovacao = choicesNeedApproval(choices_);
     if (!aprovacao)
         connection::callProcedure(row_.connection(), calls::kGeraHistoricoAlteracoesOc, occurrenceArgument());
-    for (int record = 0; record < choices_.recordCount(); ++record)
-        resolveItem(record);
+    {
+        // The stored items are read again once they are all written.
+        const dataset::WriteOnlyPosts writeOnly(items_);
+        for (int record = 0; record < choices_.recordCount(); ++record)
+            resolveItem(record);
+    }
     reopenStoredItems();
     closeOccurrenceRow(aprovacao);
     transaction.commit();
@@ -169,6 +173,7 @@ void OccurrenceWorkflow::undo(const OccurrenceSnapshot& loaded) {
     connection::callProcedure(row_.connection(), calls::kDesfazerAlteracoesOc, occurrenceArgument());
     {
         const dataset::ControlsDisabled quiet(items_);
+        const dataset::WriteOnlyPosts writeOnly(items_);
         for (items_.first(); !items_.eof(); items_.next()) {
             editRow(items_);
             putBackMarker(items_);
