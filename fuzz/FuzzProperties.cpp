@@ -134,6 +134,11 @@ QString checkRewriter(const QByteArray& input) {
     const Atoms after = atomsOf(result);
     if (before.kept != after.kept)
         return QStringLiteral("literals, quoted names or parameters changed: %1").arg(rewritten);
+    // Every division goes through ORA_DIV: SQLite's own divides integers as integers and by
+    // zero gives NULL.
+    for (const SqlToken& token : result)
+        if (token.isOperator(u"/"))
+            return QStringLiteral("a division kept SQLite's operator: %1").arg(rewritten);
     qsizetype next = 0;
     for (const QString& comment : after.comments) {
         next = before.comments.indexOf(comment, next);
@@ -143,9 +148,11 @@ QString checkRewriter(const QByteArray& input) {
     }
     // A name of the result is one of the statement's, one the rewrites write, or a stored
     // unit's dotted name joined by "__"; anything else is two words run together.
-    static const QStringList written{QStringLiteral("ORA_CONCAT"), QStringLiteral("ORA_SYSDATE"),
-                                     QStringLiteral("ORA_USER"),   QStringLiteral("NULL"),
-                                     QStringLiteral("LIMIT"),      QStringLiteral("SELECT")};
+    static const QStringList written{
+        QStringLiteral("ORA_CONCAT"), QStringLiteral("ORA_SYSDATE"), QStringLiteral("ORA_USER"),
+        QStringLiteral("ORA_ADD"),    QStringLiteral("ORA_SUB"),     QStringLiteral("ORA_MUL"),
+        QStringLiteral("ORA_DIV"),    QStringLiteral("ORA_NUM"),     QStringLiteral("NULL"),
+        QStringLiteral("LIMIT"),      QStringLiteral("SELECT")};
     for (const QString& name : after.names) {
         if (before.names.contains(name) || written.contains(name))
             continue;

@@ -24,7 +24,8 @@ struct Target {
 // settings:   every line is split off whatever the text holds, and the first line's value is
 //             what follows its '='.
 // rewriter:   a rewrite that succeeds re-tokenizes with the same literals, quoted names and
-//             parameters in the same order, and with no comment the statement did not have.
+//             parameters in the same order, with no comment the statement did not have, and
+//             with no division left to SQLite's operator.
 // parameters: the parameter names scanned are the statement's own, as the engine's
 //             tokenizer reads them.
 // search:     a search condition is exactly one quoted name, one operator and one literal,

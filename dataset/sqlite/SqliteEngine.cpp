@@ -4,6 +4,7 @@
 #include "dataset/Value.h"
 #include "dataset/sqlite/DatabaseFolder.h"
 #include "dataset/sqlite/DeclaredSizes.h"
+#include "dataset/sqlite/SqliteColumnTypes.h"
 #include "dataset/sqlite/SqliteStatement.h"
 #include "dataset/sqlite/oracle/Functions.h"
 #include "dataset/sqlite/oracle/OracleGrammar.h"
@@ -159,7 +160,9 @@ SqliteEngine::Rewritten SqliteEngine::rewrite(const QString& sql) {
     if (cached != rewritten_.constEnd())
         return *cached;
     oracleGrammar().check(sql);
-    const RewrittenSql result = rewriteOracleSql(foldUnquotedNames(sql));
+    // The columns' declared types decide what an operator means: a DATE plus a number adds days.
+    const SqliteColumnTypes columns(handle_->db);
+    const RewrittenSql result = rewriteOracleSql(foldUnquotedNames(sql), &columns);
     for (const QString& unit : result.storedUnits) {
         if (!extension_ || !extension_->knowsStoredUnit(unit))
             throw DatabaseError(QStringLiteral("ORA-06550: a unidade armazenada %1 não existe.").arg(unit));

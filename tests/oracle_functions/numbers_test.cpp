@@ -84,4 +84,21 @@ TEST(OracleToNumber, WithAModel) {
     });
 }
 
+// The Oracle forms the engine names where it refuses SQLite's %, & and shifts.
+TEST(OracleModBitandPower, KeepOraclesSignsAndZero) {
+    OracleFunctionsDb db;
+    expectAll(db, {
+        {"mod(7, 3)", "1"},
+        {"mod(-7, 3)", "-1"},
+        {"mod(7, -3)", "1"},
+        {"mod(7, 0)", "7"},
+        {"mod(7.5, 2)", "1.5"},
+        {"mod(NULL, 2)", "NULL"},
+        {"bitand(12, 10)", "8"},
+        {"power(2, 10)", "1024"},
+        {"power(4, 0.5)", "2"},
+        {"power(-8, 0.5)", "error: ORA-01428: argument is out of range"},
+    });
+}
+
 } // namespace

@@ -103,6 +103,45 @@ TEST(OracleGrammar, RefusesWhatOnlySqliteAcceptsNamingTheOracleForm) {
     }
 }
 
+TEST(OracleGrammar, RefusesTheOperatorsOnlySqliteHasNamingTheOracleForm) {
+    const struct {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"select 7 % 2 x from dual", "O operador % não existe no Oracle: use MOD(a, b) (linha 1, coluna 10)"},
+        {"SELECT a & 4 FROM t", "O operador & não existe no Oracle: use BITAND(a, b)"},
+        {"SELECT a | 4 FROM t", "O operador | não existe no Oracle: use a + b - BITAND(a, b)"},
+        {"SELECT ~a FROM t", "O operador ~ não existe no Oracle: use -a - 1"},
+        {"SELECT a << 2 FROM t",
+         "O operador << não existe no Oracle: use a * POWER(2, n) (linha 1, coluna 10)"},
+        {"SELECT a >> 2 FROM t", "O operador >> não existe no Oracle: use TRUNC(a / POWER(2, n))"},
+        {"SELECT a->'$.b', a->>'$.b' FROM t", "O operador -> não existe no Oracle: use JSON_VALUE(documento, "
+                                              "'$.caminho')"},
+        {"SELECT a FROM t WHERE a->>'$.b' = 1", "O operador -> não existe no Oracle"},
+        {"SELECT a FROM t WHERE a IS b",
+         "IS só compara com NULL no Oracle: use = (ou DECODE(a, b, 1, 0) = 1 para que NULL seja igual a "
+         "NULL) (linha 1, coluna 25)"},
+        {"SELECT a FROM t WHERE a IS NOT 'x'", "IS só compara com NULL no Oracle"},
+        {"SELECT a FROM t WHERE a IS NOT DISTINCT FROM b", "IS só compara com NULL no Oracle"},
+        {"SELECT a FROM t WHERE a GLOB 'x*'", "GLOB não existe no Oracle: use LIKE (linha 1, coluna 25)"},
+        {"SELECT a FROM t WHERE a NOT glob :p", "GLOB não existe no Oracle: use LIKE"},
+        {"SELECT a FROM t WHERE a REGEXP '^x'",
+         "REGEXP não existe no Oracle: use REGEXP_LIKE(texto, padrão)"},
+        {"SELECT a FROM t WHERE a MATCH 'x'", "MATCH não existe no Oracle: use LIKE ou INSTR"},
+        {"SELECT a FROM t WHERE a COLLATE NOCASE = 'x'",
+         "COLLATE não existe no Oracle: use UPPER ou NLSSORT"},
+        {"SELECT a FROM t WHERE a ISNULL", "ISNULL não existe no Oracle: use IS NULL"},
+        {"SELECT a FROM t WHERE (a NOTNULL)", "NOTNULL não existe no Oracle: use IS NOT NULL"},
+        {"SELECT a FROM t WHERE b = 1 AND a NOT NULL",
+         "NOT NULL depois de um valor não existe no Oracle: use IS NOT NULL"},
+    };
+    for (const auto& c : cases) {
+        const QString refusal = refusalOf(c.sql);
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.message)))
+            << c.sql << "\n  gave: " << refusal.toStdString();
+    }
+}
+
 TEST(OracleGrammar, AcceptsOracleThatLooksLikeTheRefusedConstructs) {
     const char* accepted[] = {
         // LIMIT, OFFSET, TRUE, TEXT and RETURNING are no reserved words of Oracle: names may use them.
@@ -127,6 +166,13 @@ TEST(OracleGrammar, AcceptsOracleThatLooksLikeTheRefusedConstructs) {
         "UPDATE VELDO_MAT.t SET a = :a WHERE k = :k",
         "DELETE FROM t WHERE a = 1",
         "SELECT a FROM t WHERE a = 'limit 1' -- limit 1\n /* select 1 */",
+        // Oracle's own uses of the words and characters SQLite's operators are made of.
+        "SELECT a FROM t WHERE a IS NULL AND b IS NOT NULL AND c LIKE '%x|y&z%' AND d <> -e AND f ^= 1",
+        "SELECT glob, regexp, match, isnull, notnull, collate FROM t WHERE glob = 1 AND (match > 2)",
+        "SELECT a isnull, b notnull, c glob, d match FROM t t2",
+        "SELECT a FROM t WHERE a NOT IN (1, 2) AND NOT b = 1 AND c NOT LIKE 'x' AND d >= -1 AND e <= - 1",
+        "CREATE TABLE t (a NUMBER NOT NULL, b VARCHAR2(3))",
+        "COMMENT ON COLUMN t.a IS 'texto'",
         "SELECT 1 abcdefghijabcdefghijabcdefghij FROM dual", // 30 bytes
         "begin VELDO_MAT.PKG_X.P(:a, true); end;",
         "BEGIN VELDO.SET_NLS_PARAMETERS; END;",

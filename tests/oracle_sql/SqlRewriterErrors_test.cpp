@@ -35,6 +35,7 @@ TEST(RewriteOracleSqlErrors, MalformedStatementsNameTheProblemAndWhere) {
         {"SELECT (CASE WHEN a = 1 THEN 2) FROM dual", "CASE at line 1, column 9 has no END"},
         {"SELECT a ||\n FROM dual", "'||' without an operand on its right at line 1, column 10"},
         {"SELECT || a FROM dual", "'||' without an operand on its left at line 1, column 8"},
+        {"select a//b, 'x' from t", "'/' without an operand on its left or right at line 1, column 9"},
         {"begin VELDO.PKG.P(1) end;", "the call in the anonymous block must end with ';'"},
         {"begin VELDO.PKG.P(1);", "the anonymous block has no END"},
         {"begin VELDO.PKG.P(1); end; SELECT 1 FROM dual",

@@ -1,3 +1,4 @@
+#include "dataset/Errors.h"
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 using erp::sqlite::mangledUnitName;
 using erp::sqlite::rewriteOracleSql;
+using erp::sqlite::SqlType;
 
 namespace {
 
@@ -39,7 +41,7 @@ TEST(RewriteOracleSql, LeavesWhatSqliteUnderstandsAsWritten) {
         " WHERE ne.codigo = :codigo_empresa AND ne.x IN (1, 2) -- tail",
         "-- begin x; end;\nselect 'SYSDATE', \"USER\", :user, t.user, t.sysdate, \"ROWNUM\", 'a || b'\n"
         "from dual /* TABLE(VELDO.P.F(1)) */ -- SYSDATE || ROWNUM VELDO.P.F",
-        "SELECT CASE WHEN a = 1 THEN 'x' WHEN (b - -1) * 2 > 3 THEN 'y' ELSE 'z' END FROM dual",
+        "SELECT CASE WHEN a = 1 THEN 'x' WHEN (1 - -1) * 2 > 3 THEN 'y' ELSE 'z' END FROM dual",
         // Dotted names that are not stored units: tables before their column lists, columns,
         // other owners, quoted names.
         "INSERT INTO VELDO_MAT.T (A, B) VALUES (:A, :B)",
@@ -126,7 +128,13 @@ TEST(RewriteOracleSql, ReplacesThePseudoColumns) {
         {"select user \"USER\" from dual", "select ORA_USER() \"USER\" from dual"},
         {"UPDATE T SET D = sysdate, U = User WHERE K = :user AND T.user = 'USER'",
          "UPDATE T SET D = ORA_SYSDATE(), U = ORA_USER() WHERE K = :user AND T.user = 'USER'"},
-        {"SELECT TRUNC(SYSDATE)-1 FROM dual", "SELECT TRUNC(ORA_SYSDATE())-1 FROM dual"},
+        {"SELECT TRUNC(SYSDATE)-1 FROM dual", "SELECT ORA_SUB(TRUNC(ORA_SYSDATE()), 1) FROM dual"},
+        // Alone in a select item each keeps its Oracle heading.
+        {"SELECT USER FROM DUAL", "SELECT ORA_USER() USER FROM DUAL"},
+        {"select distinct sysdate, 1 x, user from dual",
+         "select distinct ORA_SYSDATE() SYSDATE, 1 x, ORA_USER() USER from dual"},
+        {"SELECT NVL(USER, 'x'), SYSDATE + 1 FROM DUAL",
+         "SELECT NVL(ORA_USER(), 'x'), ORA_ADD(ORA_SYSDATE(), 1) FROM DUAL"},
     });
 }
 
@@ -187,10 +195,11 @@ TEST(RewriteOracleSql, TurnsConcatenationIntoANullSafeCall) {
          "SELECT ORA_CONCAT(a,\n  b -- b\n  , /* c */ c) FROM t"},
         {"SELECT (SELECT a || b FROM u) || c FROM t",
          "SELECT ORA_CONCAT((SELECT ORA_CONCAT(a, b) FROM u), c) FROM t"},
-        // Oracle ranks || with binary + and -, below * and /, left to right.
-        {"SELECT a + b || c, a || b * c, a || b - c, a || b + c || d FROM t",
-         "SELECT ORA_CONCAT(a + b, c), ORA_CONCAT(a, b * c), ORA_CONCAT(a, b) - c, "
-         "ORA_CONCAT(ORA_CONCAT(a, b) + c, d) FROM t"},
+        // Oracle ranks || with binary + and -, below * and /, left to right; a text in a sum
+        // is read as a number.
+        {"SELECT 1 + 2 || c, a || 2 * 3, a || b - 1, a || b + 1 || d FROM t",
+         "SELECT ORA_CONCAT(1 + 2, c), ORA_CONCAT(a, 2 * 3), ORA_NUM(ORA_CONCAT(a, b)) - 1, "
+         "ORA_CONCAT(ORA_NUM(ORA_CONCAT(a, b)) + 1, d) FROM t"},
         {"UPDATE t SET a = b || c WHERE d = 'x' || :p",
          "UPDATE t SET a = ORA_CONCAT(b, c) WHERE d = ORA_CONCAT('x', :p)"},
     });
@@ -218,10 +227,12 @@ TEST(RewriteOracleSql, KeepsEveryBranchOfALongUnion) {
     EXPECT_EQ(units(oracle), "VELDO_VEN.PKG_PRODUTO.PPL_COMPOSICAO");
 }
 
-TEST(SqlRewriterDivision, DivisionsAreDecimalAsOnOracle) {
-    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select (a - b) / c, d/e from t").sql,
-              "select (a - b) * 1.0 / c, d* 1.0 /e from t");
-    EXPECT_EQ(erp::sqlite::rewriteOracleSql("select '1/2' /* a/b */ from t").sql, "select '1/2' /* a/b */ from t");
+TEST(SqlRewriterDivision, EveryDivisionIsOraclesDecimalOne) {
+    expectRewrites({
+        {"select (1 - 2) / c, d/e*f, 4 * 5 from t",
+         "select ORA_DIV((1 - 2), c), ORA_MUL(ORA_DIV(d, e), f), 4 * 5 from t"},
+        {"select '1/2' /* a/b */ from t", "select '1/2' /* a/b */ from t"},
+    });
 }
 
 TEST(RewriteOracleSql, KeepsTokensApartWhereARewriteMeetsThem) {
@@ -233,9 +244,8 @@ TEST(RewriteOracleSql, KeepsTokensApartWhereARewriteMeetsThem) {
         {"SELECT 1 FROM t WHERE a = 1 AND ROWNUM=1AND b = 2",
          "SELECT 1 FROM t WHERE a = 1 AND 1 = 1 AND b = 2 LIMIT 1"},
         // Not Oracle, yet a rewrite must not turn them into something else: a longer parameter,
-        // a comment that swallows the rest, one literal out of two.
+        // one literal out of two.
         {"select ::b||c from t", "select : ORA_CONCAT(:b, c) from t"},
-        {"select a//b, 'x' from t", "select a* 1.0 / * 1.0 /b, 'x' from t"},
         {"select 'a'N'b' from t", "select 'a' 'b' from t"},
     });
 }
@@ -247,4 +257,72 @@ TEST(RewriteOracleSql, EmptyLiteralsAreNull) {
         {"begin VELDO.PKG.P(''); end;", "SELECT VELDO__PKG__P(NULL)"},
         {"SELECT '''', ' ' FROM t", "SELECT '''', ' ' FROM t"},
     });
+}
+
+namespace {
+
+// VELDO_MAT.T (N NUMBER, S VARCHAR2, D DATE) and U (K NUMBER); no other table is known.
+class TwoTables : public erp::sqlite::ColumnTypes {
+public:
+    std::optional<SqlType> columnType(const QString& schema, const QString& table,
+                                      const QString& column) const override {
+        if (table == u"T" && (schema.isEmpty() || schema == u"VELDO_MAT")) {
+            if (column == u"N")
+                return SqlType::Number;
+            if (column == u"S")
+                return SqlType::Text;
+            if (column == u"D")
+                return SqlType::Date;
+            return std::nullopt;
+        }
+        if (table == u"U")
+            return column == u"K" ? std::optional(SqlType::Number) : std::nullopt;
+        return SqlType::Unknown;
+    }
+};
+
+std::string typedRewrite(const char* sql) {
+    const TwoTables columns;
+    try {
+        return rewriteOracleSql(QString::fromUtf8(sql), &columns).sql.toStdString();
+    } catch (const erp::dataset::DatabaseError& error) {
+        return error.message().toStdString();
+    }
+}
+
+} // namespace
+
+// Operators of known numbers stay SQLite's; a column compared with a literal stays bare, so
+// its index still serves the condition.
+TEST(RewriteOracleSql, GivesOperatorsOraclesMeaningFromTheColumnsDeclaredTypes) {
+    const Case cases[] = {
+        {"SELECT t.n + t.n * 2, t.d + 1, t.d - t.d, t.s + 1, -t.s FROM VELDO_MAT.t t",
+         "SELECT t.n + t.n * 2, ORA_ADD(t.d, 1), ORA_SUB(t.d, t.d), ORA_NUM(t.s) + 1, -ORA_NUM(t.s) FROM "
+         "VELDO_MAT.t t"},
+        {"SELECT n FROM VELDO_MAT.t WHERE n = '5' AND s = 5 AND d > SYSDATE - 1 AND s = 'x' AND n BETWEEN "
+         "'1' AND 9",
+         "SELECT n FROM VELDO_MAT.t WHERE n = ORA_NUM('5') AND ORA_NUM(s) = 5 AND d > ORA_SUB(ORA_SYSDATE(), "
+         "1) "
+         "AND s = 'x' AND n BETWEEN ORA_NUM('1') AND 9"},
+        // A correlated subquery sees the outer query's tables; a derived table's columns have
+        // no declared type, and their operators decide on the values.
+        {"SELECT 1 FROM VELDO_MAT.t x WHERE EXISTS (SELECT 1 FROM u WHERE u.k = x.s)",
+         "SELECT 1 FROM VELDO_MAT.t x WHERE EXISTS (SELECT 1 FROM u WHERE u.k = ORA_NUM(x.s))"},
+        {"SELECT q.n + 1, k * 2 FROM (SELECT n FROM VELDO_MAT.t) q, u",
+         "SELECT ORA_ADD(q.n, 1), k * 2 FROM (SELECT n FROM VELDO_MAT.t) q, u"},
+        {"SELECT NVL(t.n, 0) + 1, TRUNC(t.d) + 1 FROM VELDO_MAT.t t JOIN u ON u.k = t.n WHERE TO_CHAR(t.n) = "
+         "1",
+         "SELECT NVL(t.n, 0) + 1, ORA_ADD(TRUNC(t.d), 1) FROM VELDO_MAT.t t JOIN u ON u.k = t.n WHERE "
+         "ORA_NUM(TO_CHAR(t.n)) = 1"},
+        // SET assigns: a NUMBER column reads a text as a number, a text column takes a number.
+        {"UPDATE VELDO_MAT.t SET d = d + 1, s = 5, n = 'x' WHERE n = '1'",
+         "UPDATE VELDO_MAT.t SET d = ORA_ADD(d, 1), s = 5, n = ORA_NUM('x') WHERE n = ORA_NUM('1')"},
+        {"UPDATE VELDO_MAT.t SET d = 5", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER (line 1, column 26)"},
+        {"SELECT 1 FROM VELDO_MAT.t WHERE d = 1",
+         "ORA-00932: inconsistent datatypes: expected DATE got NUMBER (line 1, column 35)"},
+        {"SELECT -d FROM VELDO_MAT.t",
+         "ORA-00932: inconsistent datatypes: expected NUMBER got DATE (line 1, column 8)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typedRewrite(c.oracle), c.sqlite) << c.oracle;
 }

@@ -151,6 +151,51 @@ DateTime lastDayOfMonth(const DateTime& date) {
     return result;
 }
 
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+// Days from 0001-01-01 of the proleptic Gregorian calendar, which Oracle's DATE follows for
+// every date the product meets.
+std::int64_t daysSinceYearOne(int year, int month, int day) {
+    const std::int64_t y = month <= 2 ? year - 1 : year;
+    const std::int64_t era = y / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 306; // 0000-03-01 is day 0 of the era count
+}
+
+} // namespace
+
+std::int64_t secondsSinceYearOne(const DateTime& date) {
+    return daysSinceYearOne(date.year, date.month, date.day) * kSecondsPerDay + date.hour * 3600 +
+           date.minute * 60 + date.second;
+}
+
+DateTime addSeconds(const DateTime& date, std::int64_t seconds) {
+    static const std::int64_t last = secondsSinceYearOne(DateTime{9999, 12, 31, 23, 59, 59});
+    const std::int64_t start = secondsSinceYearOne(date);
+    if (seconds > last - start || seconds < -start)
+        throw OracleError("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    const std::int64_t total = start + seconds;
+    const std::int64_t days = total / kSecondsPerDay + 306;
+    const std::int64_t inDay = total % kSecondsPerDay;
+    const std::int64_t era = days / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    DateTime result;
+    result.day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    result.month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    result.year = static_cast<int>(yearOfEra + era * 400 + (result.month <= 2 ? 1 : 0));
+    result.hour = static_cast<int>(inDay / 3600);
+    result.minute = static_cast<int>(inDay % 3600 / 60);
+    result.second = static_cast<int>(inDay % 60);
+    return result;
+}
+
 DateTime currentDateTime() {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate day = now.date();

@@ -36,6 +36,12 @@ DateTime truncateDate(const DateTime& date, std::string_view unit);
 DateTime addMonths(const DateTime& date, std::int64_t months);
 DateTime lastDayOfMonth(const DateTime& date);
 
+// Oracle's date arithmetic counts in days; a day here is 86,400 seconds from 0001-01-01.
+std::int64_t secondsSinceYearOne(const DateTime& date);
+// The date that many seconds later (earlier when negative). Throws ORA-01841 outside the
+// years 1 to 9999.
+DateTime addSeconds(const DateTime& date, std::int64_t seconds);
+
 // The local date and time now, to the second.
 DateTime currentDateTime();
 

@@ -8,10 +8,10 @@ namespace erp::sqlite {
 
 namespace {
 
-std::array<std::span<const oracle::FunctionDef>, 6> allFunctions() {
+std::array<std::span<const oracle::FunctionDef>, 7> allFunctions() {
     using namespace oracle;
-    return {comparisonFunctions(), numericFunctions(), conversionFunctions(),
-            dateFunctions(),       textFunctions(),    textEditFunctions()};
+    return {comparisonFunctions(), numericFunctions(),  conversionFunctions(), dateFunctions(),
+            textFunctions(),       textEditFunctions(), operatorFunctions()};
 }
 
 } // namespace

@@ -22,6 +22,8 @@ enum class Word : quint8 {
     False, From, Insert, Integer, Intersect, Into, Join, Limit, Minus, Null, Offset, On, Or, Plan,
     Query, Real, Replace, Returning, Role, Rownum, Select, Set, Sysdate, Table, Text, True, Union,
     Update, User, References, View,
+    Is, Not, Create, Alter, // reserved words the operator check looks at
+    Glob, Regexp, Match, Collate, IsNull, NotNull, // SQLite's operators spelled as words
     // clauses after which no table alias can follow
     Connect, Group, Having, Order, Start, Using, Values, Where, With,
 };
@@ -48,22 +50,22 @@ Word wordOf(QStringView text) {
         {u"VIEW", Word::View}, {u"WHERE", Word::Where}, {u"WITH", Word::With},
         // Oracle's other reserved words, and keywords that take parentheses
         {u"ACCESS", Word::Reserved}, {u"ADD", Word::Reserved}, {u"ALL", Word::Reserved},
-        {u"ALTER", Word::Reserved}, {u"AND", Word::Reserved}, {u"ANY", Word::Reserved},
+        {u"ALTER", Word::Alter}, {u"AND", Word::Reserved}, {u"ANY", Word::Reserved},
         {u"AUDIT", Word::Reserved}, {u"BETWEEN", Word::Reserved}, {u"BY", Word::Reserved},
         {u"CASE", Word::Reserved}, {u"CHAR", Word::Reserved}, {u"CHECK", Word::Reserved},
         {u"CLUSTER", Word::Reserved}, {u"COLUMN", Word::Reserved}, {u"COMMENT", Word::Reserved},
-        {u"COMPRESS", Word::Reserved}, {u"CREATE", Word::Reserved}, {u"CURRENT", Word::Reserved},
+        {u"COMPRESS", Word::Reserved}, {u"CREATE", Word::Create}, {u"CURRENT", Word::Reserved},
         {u"DATE", Word::Reserved}, {u"DECIMAL", Word::Reserved}, {u"DEFAULT", Word::Reserved},
         {u"DELETE", Word::Reserved}, {u"DISTINCT", Word::Reserved}, {u"DROP", Word::Reserved},
         {u"ELSE", Word::Reserved}, {u"EXCLUSIVE", Word::Reserved}, {u"EXISTS", Word::Reserved},
         {u"FILE", Word::Reserved}, {u"FLOAT", Word::Reserved}, {u"FOR", Word::Reserved},
         {u"GRANT", Word::Reserved}, {u"IDENTIFIED", Word::Reserved}, {u"IMMEDIATE", Word::Reserved},
         {u"IN", Word::Reserved}, {u"INCREMENT", Word::Reserved}, {u"INDEX", Word::Reserved},
-        {u"INITIAL", Word::Reserved}, {u"IS", Word::Reserved}, {u"KEEP", Word::Reserved},
+        {u"INITIAL", Word::Reserved}, {u"IS", Word::Is}, {u"KEEP", Word::Reserved},
         {u"LEVEL", Word::Reserved}, {u"LIKE", Word::Reserved}, {u"LOCK", Word::Reserved},
         {u"LONG", Word::Reserved}, {u"MAXEXTENTS", Word::Reserved}, {u"MODE", Word::Reserved},
         {u"MODIFY", Word::Reserved}, {u"NOAUDIT", Word::Reserved}, {u"NOCOMPRESS", Word::Reserved},
-        {u"NOT", Word::Reserved}, {u"NOWAIT", Word::Reserved}, {u"NUMBER", Word::Reserved},
+        {u"NOT", Word::Not}, {u"NOWAIT", Word::Reserved}, {u"NUMBER", Word::Reserved},
         {u"OF", Word::Reserved}, {u"OFFLINE", Word::Reserved}, {u"ONLINE", Word::Reserved},
         {u"OPTION", Word::Reserved}, {u"OVER", Word::Reserved}, {u"PARTITION", Word::Reserved},
         {u"PCTFREE", Word::Reserved}, {u"PRIOR", Word::Reserved}, {u"PRIVILEGES", Word::Reserved},
@@ -76,6 +78,9 @@ Word wordOf(QStringView text) {
         {u"UID", Word::Reserved}, {u"UNIQUE", Word::Reserved}, {u"VALIDATE", Word::Reserved},
         {u"VARCHAR", Word::Reserved}, {u"VARCHAR2", Word::Reserved}, {u"WHEN", Word::Reserved},
         {u"WHENEVER", Word::Reserved}, {u"WITHIN", Word::Reserved},
+        // not reserved: names may be spelled so
+        {u"GLOB", Word::Glob}, {u"REGEXP", Word::Regexp}, {u"MATCH", Word::Match},
+        {u"COLLATE", Word::Collate}, {u"ISNULL", Word::IsNull}, {u"NOTNULL", Word::NotNull},
     };
     // clang-format on
     return words.find(text, Word::None);
@@ -103,6 +108,12 @@ bool isKeyword(Word word) {
     case Word::True:
     case Word::False:
     case Word::Explain:
+    case Word::Glob:
+    case Word::Regexp:
+    case Word::Match:
+    case Word::Collate:
+    case Word::IsNull:
+    case Word::NotNull:
         return false;
     default:
         return true;
@@ -232,11 +243,110 @@ private:
             } else if (t.text == u"==" ||
                        (t.isOperator(u"=") && op(i + 1, u"=") && tok(i + 1).offset == t.end())) {
                 refuse(QStringLiteral("== não existe no Oracle: use ="), i);
+            } else {
+                sqliteOperator(i);
             }
             break;
         default:
             break;
         }
+    }
+
+    // The operators only SQLite has, with the Oracle form to write instead.
+    void sqliteOperator(int i) const {
+        const SqlToken& t = tok(i);
+        const bool joined = i + 1 < n_ && tok(i + 1).offset == t.end();
+        const auto refuseAs = [&](const char* sqlite, const char* oracle) {
+            refuse(QStringLiteral("%1 não existe no Oracle: use %2")
+                       .arg(QString::fromLatin1(sqlite), QString::fromUtf8(oracle)),
+                   i);
+        };
+        if (t.isOperator(u"%"))
+            refuseAs("O operador %", "MOD(a, b)");
+        if (t.isOperator(u"&"))
+            refuseAs("O operador &", "BITAND(a, b)");
+        if (t.isOperator(u"|"))
+            refuseAs("O operador |", "a + b - BITAND(a, b)");
+        if (t.isOperator(u"~"))
+            refuseAs("O operador ~", "-a - 1");
+        if (t.isOperator(u"<") && joined && op(i + 1, u"<"))
+            refuseAs("O operador <<", "a * POWER(2, n)");
+        if (t.isOperator(u">") && joined && (op(i + 1, u">") || op(i + 1, u">=")))
+            refuseAs("O operador >>", "TRUNC(a / POWER(2, n))");
+        if (t.isOperator(u"-") && joined && (op(i + 1, u">") || op(i + 1, u">=")))
+            refuseAs("O operador ->", "JSON_VALUE(documento, '$.caminho')");
+    }
+
+    // The words SQLite reads as operators: IS between any two values, GLOB, REGEXP, MATCH,
+    // COLLATE, ISNULL, NOTNULL and NOT NULL after a value. Definitions (CREATE, ALTER) and
+    // PL/SQL use some of them otherwise.
+    void sqliteWordOperator(int i, Word word) const {
+        if (plsql_ || wordAt(first_) == Word::Create || wordAt(first_) == Word::Alter ||
+            (isWord(first_) &&
+             tok(first_).text.compare(QLatin1StringView("COMMENT"), Qt::CaseInsensitive) == 0))
+            return;
+        const bool afterValue = endsOperand(i - 1);
+        // Where a word after a value cannot be an alias: a WHERE, ON or similar clause, or
+        // within parentheses that hold no query.
+        const Frame::Clause clause = frames_.back().clause;
+        const bool inCondition =
+            clause == Frame::Clause::Other || (frames_.size() > 1 && clause == Frame::Clause::None);
+        switch (word) {
+        case Word::Is: {
+            const int next = wordAt(i + 1) == Word::Not ? i + 2 : i + 1;
+            if (wordAt(next) != Word::Null && !isOracleIsTest(next))
+                refuse(QStringLiteral("IS só compara com NULL no Oracle: use = (ou DECODE(a, b, 1, 0) = 1 "
+                                      "para que NULL seja igual a NULL)"),
+                       i);
+            break;
+        }
+        case Word::Not:
+            if (afterValue && inCondition && wordAt(i + 1) == Word::Null)
+                refuse(QStringLiteral("NOT NULL depois de um valor não existe no Oracle: use IS NOT NULL"),
+                       i);
+            break;
+        case Word::IsNull:
+        case Word::NotNull:
+            if (afterValue && inCondition)
+                refuse(word == Word::IsNull ? QStringLiteral("ISNULL não existe no Oracle: use IS NULL")
+                                            : QStringLiteral("NOTNULL não existe no Oracle: use IS NOT NULL"),
+                       i);
+            break;
+        case Word::Glob:
+        case Word::Regexp:
+        case Word::Match:
+            if ((afterValue || wordAt(i - 1) == Word::Not) && startsValue(i + 1))
+                refuse(word == Word::Glob ? QStringLiteral("GLOB não existe no Oracle: use LIKE")
+                       : word == Word::Regexp
+                           ? QStringLiteral("REGEXP não existe no Oracle: use REGEXP_LIKE(texto, "
+                                            "padrão)")
+                           : QStringLiteral("MATCH não existe no Oracle: use LIKE ou INSTR"),
+                       i);
+            break;
+        case Word::Collate:
+            if (afterValue && isWord(i + 1))
+                refuse(QStringLiteral("COLLATE não existe no Oracle: use UPPER ou NLSSORT"), i);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // IS NAN, IS INFINITE, IS EMPTY, IS A SET, IS OF (type), IS JSON: Oracle's other tests.
+    bool isOracleIsTest(int i) const {
+        if (!isWord(i))
+            return false;
+        for (const QLatin1StringView test :
+             {QLatin1StringView("NAN"), QLatin1StringView("INFINITE"), QLatin1StringView("EMPTY"),
+              QLatin1StringView("A"), QLatin1StringView("OF"), QLatin1StringView("JSON")})
+            if (tok(i).text.compare(test, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    bool startsValue(int i) const {
+        return startsOperand(i) || (i < n_ && (tok(i).kind == SqlTokenKind::String ||
+                                               tok(i).kind == SqlTokenKind::QuotedIdentifier));
     }
 
     void checkLength(int i, QStringView name) const {
@@ -263,6 +373,16 @@ private:
         Frame& frame = frames_.back();
         using Clause = Frame::Clause;
         switch (const Word word = wordAt(i)) {
+        case Word::Is:
+        case Word::Not:
+        case Word::Glob:
+        case Word::Regexp:
+        case Word::Match:
+        case Word::Collate:
+        case Word::IsNull:
+        case Word::NotNull:
+            sqliteWordOperator(i, word);
+            break;
         case Word::Limit:
         case Word::Offset:
             if (endsOperand(i - 1) && startsOperand(i + 1))

@@ -11,8 +11,10 @@ namespace erp::sqlite {
 // accepts far more. This check refuses, before any rewriting, what SQLite would run and Oracle
 // would refuse, so that a statement cannot drift into SQLite's dialect and fail only in
 // production: LIMIT and OFFSET, AS before a table alias, SELECT without FROM, ==, EXCEPT,
-// functions other than Oracle's, SQLite's type names in CAST, boolean literals, INSERT OR,
-// ON CONFLICT, REPLACE INTO, RETURNING outside PL/SQL, and names longer than 30 bytes.
+// functions other than Oracle's, SQLite's own operators (%, &, |, ~, <<, >>, ->, IS between
+// two values, GLOB, REGEXP, MATCH, COLLATE, ISNULL, NOTNULL), SQLite's type names in CAST,
+// boolean literals, INSERT OR, ON CONFLICT, REPLACE INTO, RETURNING outside PL/SQL, and names
+// longer than 30 bytes.
 //
 // A double-quoted name that names no column cannot be told from the text: the engine turns
 // SQLite's fallback to a string off, and doubleQuotedNameError explains the refusal.

@@ -45,10 +45,11 @@ Reading read(const std::vector<SqlToken>& tokens) {
 // The words the rewrites write themselves; a stored unit's name is its dotted parts joined
 // by "__".
 bool isOwnName(const QString& name, const QSet<QString>& original) {
-    static const QSet<QString> written{QStringLiteral("ORA_CONCAT"), QStringLiteral("ORA_SYSDATE"),
-                                       QStringLiteral("ORA_USER"),   QStringLiteral("ORA_SET_ROLE"),
-                                       QStringLiteral("NULL"),       QStringLiteral("LIMIT"),
-                                       QStringLiteral("SELECT")};
+    static const QSet<QString> written{
+        QStringLiteral("ORA_CONCAT"),   QStringLiteral("ORA_SYSDATE"), QStringLiteral("ORA_USER"),
+        QStringLiteral("ORA_SET_ROLE"), QStringLiteral("ORA_ADD"),     QStringLiteral("ORA_SUB"),
+        QStringLiteral("ORA_MUL"),      QStringLiteral("ORA_DIV"),     QStringLiteral("ORA_NUM"),
+        QStringLiteral("NULL"),         QStringLiteral("LIMIT"),       QStringLiteral("SELECT")};
     if (written.contains(name))
         return true;
     const QStringList parts = name.split(QStringLiteral("__"));

@@ -1,10 +1,12 @@
 #include "dataset/sqlite/oracle/SqlRewriter.h"
 
 #include "dataset/Errors.h"
+#include "dataset/sqlite/oracle/SqlOperandTypes.h"
 #include "dataset/sqlite/oracle/SqlRewriteFidelity.h"
 #include "dataset/sqlite/oracle/SqlTokenizer.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,8 +75,9 @@ QString sqlLiteral(QString text) {
 }
 
 // Where several edits touch one position: what closes the text before it comes first, then
-// what opens the text after it, then the replacement that starts there.
-enum class EditOrder { CallParens, ConcatClose, Limit, ConcatOpen, Replace };
+// what opens the text after it, outermost first, then the replacement that starts there.
+// A comparison encloses its operands, a sum its terms, a product its factors.
+enum class EditOrder { CallParens, Close, Limit, OpenComparison, OpenSum, OpenProduct, Replace };
 
 struct Edit {
     qsizetype begin;
@@ -85,19 +88,45 @@ struct Edit {
 
 // The state of one query level: a parenthesis level, or the statement itself.
 struct Frame {
-    enum class Clause { None, Select, From, Where, Other };
+    enum class Clause { None, Select, From, Where, Set, Other };
     bool query = false;
     bool compound = false;
     bool orInWhere = false;
     bool needsLimit = false;
     Clause clause = Clause::None;
+    int items = 0;                        // expressions and other tokens seen at this level
+    SqlType firstType = SqlType::Unknown; // of the expression that opens the level, if one does
 };
+
+// An operand between significant tokens first and end (exclusive), with its Oracle type.
+struct Operand {
+    int first;
+    int end;
+    SqlType type;
+};
+
+// A parenthesis: the index after it, the type of what it holds when that is one expression,
+// and the type of the expression it opens with (a function's first argument).
+struct Group {
+    int end;
+    SqlType single;
+    SqlType first;
+};
+
+bool isNumber(SqlType type) {
+    return type == SqlType::Number || type == SqlType::Null;
+}
+
+const char* typeName(SqlType type) {
+    return type == SqlType::Date ? "DATE" : type == SqlType::Number ? "NUMBER" : "CHAR";
+}
 
 enum class Stop { EndOfStatement, CloseParen, CaseEnd };
 
 class Rewriter {
 public:
-    explicit Rewriter(const QString& sql) : sql_(sql), tokens_(tokenizeSql(sql)) {
+    Rewriter(const QString& sql, const ColumnTypes* columns)
+        : sql_(sql), tokens_(tokenizeSql(sql)), columns_(columns) {
         sig_.reserve(tokens_.size());
         words_.reserve(tokens_.size());
         for (const SqlToken& token : tokens_) {
@@ -125,7 +154,6 @@ public:
         } else {
             statement();
         }
-        decimalDivisions();
         QString rewritten = applyEdits();
         if (!setRole_)
             requireFaithful(rewritten);
@@ -216,15 +244,6 @@ private:
 
     // ---- statements
 
-    // Oracle's NUMBER divides in decimals; SQLite divides two integers as integers (a whole
-    // amount such as 21000.00 is stored as an integer), so every division is made real.
-    void decimalDivisions() {
-        for (int i = 0; i < n_; ++i) {
-            if (tok(i).isOperator(u"/"))
-                replace(tok(i).offset, tok(i).end(), QStringLiteral("* 1.0 /"));
-        }
-    }
-
     void statement() {
         createIndex_ =
             wordAt(0) == Word::Create &&
@@ -248,7 +267,7 @@ private:
             last += 2;
         const int parts = (last - first) / 2 + 1;
         const bool hasArguments = op(last + 1, u"(");
-        const int afterCall = hasArguments ? group(last + 1) : last + 1;
+        const int afterCall = hasArguments ? group(last + 1).end : last + 1;
 
         if (parts == 1 && wordAt(first) == Word::Null && !hasArguments) {
             // "begin null; end;" does nothing, and so does SELECT NULL.
@@ -328,6 +347,14 @@ private:
 
     // Returns the index of the token that ends the level: ')' or END (for a CASE), or the end.
     int walk(int i, Frame& frame, Stop stop) {
+        Frame* const outer = frame_;
+        frame_ = &frame;
+        const int end = walkLevel(i, frame, stop);
+        frame_ = outer;
+        return end;
+    }
+
+    int walkLevel(int i, Frame& frame, Stop stop) {
         while (i < n_) {
             const SqlToken& token = tok(i);
             if (token.isOperator(u")"))
@@ -338,6 +365,8 @@ private:
                                 .arg(at(i)));
             if (token.isOperator(u"||"))
                 invalid(QStringLiteral("'||' without an operand on its left at %1").arg(at(i)));
+            if (token.isOperator(u"/"))
+                invalid(QStringLiteral("'/' without an operand on its left or right at %1").arg(at(i)));
             const Word k = wordAt(i);
             if (k == Word::End && stop == Stop::CaseEnd)
                 return i;
@@ -346,11 +375,12 @@ private:
             else if (k == Word::Table && op(i + 1, u"("))
                 i = tableFunction(i);
             else if (startsOperand(i))
-                i = expression(i);
+                i = condition(i, frame);
             else {
                 noteKeyword(k, frame);
                 ++i;
             }
+            ++frame.items;
         }
         return i;
     }
@@ -367,6 +397,9 @@ private:
             break;
         case Word::Where:
             frame.clause = Clause::Where;
+            break;
+        case Word::Set:
+            frame.clause = Clause::Set;
             break;
         case Word::Group:
         case Word::Having:
@@ -429,7 +462,7 @@ private:
         const int call = i + 2;
         if (!isName(call))
             unsupported(QStringLiteral("TABLE(...) at %1 must hold a table function call").arg(at(i)));
-        const int close = nameTerm(call);
+        const int close = nameTerm(call).end;
         if (!op(close, u")"))
             unsupported(QStringLiteral("TABLE(...) at %1 must hold a table function call").arg(at(i)));
         replace(tok(i).offset, tok(call).offset, QString());
@@ -460,44 +493,147 @@ private:
         }
     }
 
+    // A condition, or any other expression that stands at this level: comparisons and
+    // BETWEEN compare as Oracle does, a number with a text as numbers.
+    int condition(int i, Frame& frame) {
+        const Operand left = expression(i);
+        if (frame.items == 0)
+            frame.firstType = left.type;
+        const int end = left.end;
+        if (isComparison(end) && startsOperand(end + 1)) {
+            ++frame.items;
+            const Operand right = expression(end + 1);
+            if (frame.clause == Frame::Clause::Set)
+                assign(left, right, end);
+            else
+                compare(left, right, end);
+            return right.end;
+        }
+        const int between = wordAt(end) == Word::Not ? end + 1 : end;
+        if (wordAt(between) != Word::Between || !startsOperand(between + 1))
+            return end;
+        ++frame.items;
+        const Operand low = expression(between + 1);
+        compare(left, low, between);
+        if (wordAt(low.end) != Word::And || !startsOperand(low.end + 1))
+            return low.end;
+        const Operand high = expression(low.end + 1);
+        compare(left, high, between);
+        return high.end;
+    }
+
+    bool isComparison(int i) const {
+        if (i >= n_ || tok(i).kind != SqlTokenKind::Operator)
+            return false;
+        const QStringView text = tok(i).text;
+        return text == u"=" || text == u"<" || text == u">" || text == u"<>" || text == u"<=" ||
+               text == u">=" || text == u"!=" || text == u"^=";
+    }
+
+    // Oracle compares a number with a text as numbers (the text must be one: ORA-01722);
+    // SQLite would compare them as a number and a text, which never equal and always sort
+    // numbers first. A date and a number do not compare at all.
+    void compare(const Operand& left, const Operand& right, int where) {
+        if (left.type == SqlType::Number && right.type == SqlType::Text)
+            readAsNumber(right, EditOrder::OpenComparison);
+        else if (left.type == SqlType::Text && right.type == SqlType::Number)
+            readAsNumber(left, EditOrder::OpenComparison);
+        else if ((left.type == SqlType::Date && right.type == SqlType::Number) ||
+                 (left.type == SqlType::Number && right.type == SqlType::Date))
+            inconsistentTypes(left.type, right.type, where);
+    }
+
+    // SET column = value: Oracle converts a text to the NUMBER it is stored as (SQLite would
+    // keep a text that is no number as text), and refuses a number for a DATE.
+    void assign(const Operand& column, const Operand& value, int where) {
+        if (column.type == SqlType::Number && value.type == SqlType::Text)
+            readAsNumber(value, EditOrder::OpenComparison);
+        else if (column.type == SqlType::Date && value.type == SqlType::Number)
+            inconsistentTypes(column.type, value.type, where);
+    }
+
+    [[noreturn]] void inconsistentTypes(SqlType expected, SqlType got, int where) const {
+        throw dataset::DatabaseError(
+            QStringLiteral("ORA-00932: inconsistent datatypes: expected %1 got %2 (%3)")
+                .arg(QString::fromLatin1(typeName(expected)), QString::fromLatin1(typeName(got)), at(where)));
+    }
+
+    void readAsNumber(const Operand& operand, EditOrder order) {
+        insert(tok(operand.first).offset, QStringLiteral("ORA_NUM("), order);
+        closeAfter(operand.end - 1);
+    }
+
+    void closeAfter(int last) { insert(tok(last).end(), QStringLiteral(")"), EditOrder::Close); }
+
     // Oracle gives ||, binary + and binary - one precedence, left to right, below * and /.
     // Each run of || becomes one ORA_CONCAT call (Oracle's || reads NULL as ''); a run that
-    // follows a + or - takes the sum as its first argument, as Oracle would.
-    int expression(int i) {
-        const qsizetype start = tok(i).offset;
-        int end = product(i);
-        int concatCalls = 0;
+    // follows a + or - takes the sum as its first argument, as Oracle would. A sum keeps
+    // SQLite's operator when both terms are numbers; otherwise ORA_ADD or ORA_SUB give it
+    // Oracle's meaning (a date plus days, a date minus a date), and a text term is read as a
+    // number first.
+    Operand expression(int i) {
+        Operand left = product(i);
+        QString openers; // outermost first
         bool inConcat = false;
         for (;;) {
-            if (op(end, u"||")) {
+            const int sign = left.end;
+            if (op(sign, u"||")) {
                 if (!inConcat)
-                    ++concatCalls;
+                    openers.prepend(QStringLiteral("ORA_CONCAT("));
                 inConcat = true;
-                concatSeparator(end);
-                if (!startsOperand(end + 1))
-                    invalid(QStringLiteral("'||' without an operand on its right at %1").arg(at(end)));
-                end = product(end + 1);
-            } else if ((op(end, u"+") || op(end, u"-")) && startsOperand(end + 1)) {
+                operatorSeparator(sign);
+                if (!startsOperand(sign + 1))
+                    invalid(QStringLiteral("'||' without an operand on its right at %1").arg(at(sign)));
+                left = {i, product(sign + 1).end, SqlType::Text};
+            } else if ((op(sign, u"+") || op(sign, u"-")) && startsOperand(sign + 1)) {
                 if (inConcat)
-                    insert(tok(end - 1).end(), QStringLiteral(")"), EditOrder::ConcatClose);
+                    closeAfter(sign - 1);
                 inConcat = false;
-                end = product(end + 1);
+                const Operand right = product(sign + 1);
+                SqlType leftType = left.type;
+                SqlType rightType = right.type;
+                if (leftType == SqlType::Text) {
+                    openers.prepend(QStringLiteral("ORA_NUM("));
+                    closeAfter(sign - 1);
+                    leftType = SqlType::Number;
+                }
+                if (rightType == SqlType::Text) {
+                    readAsNumber(right, EditOrder::OpenSum);
+                    rightType = SqlType::Number;
+                }
+                const bool minus = op(sign, u"-");
+                if (!isNumber(leftType) || !isNumber(rightType)) {
+                    openers.prepend(minus ? QStringLiteral("ORA_SUB(") : QStringLiteral("ORA_ADD("));
+                    operatorSeparator(sign);
+                    closeAfter(right.end - 1);
+                }
+                left = {i, right.end, sumType(leftType, rightType, minus)};
             } else {
                 break;
             }
         }
         if (inConcat)
-            insert(tok(end - 1).end(), QStringLiteral(")"), EditOrder::ConcatClose);
-        if (concatCalls > 0)
-            insert(start, QStringLiteral("ORA_CONCAT(").repeated(concatCalls), EditOrder::ConcatOpen);
-        return end;
+            closeAfter(left.end - 1);
+        if (!openers.isEmpty())
+            insert(tok(i).offset, openers, EditOrder::OpenSum);
+        return left;
     }
 
-    // "a || b" -> "a, b": the blanks before || go with it, unless they break the line.
-    void concatSeparator(int i) {
-        const SqlToken& bar = tok(i);
-        const auto index = std::size_t(&bar - tokens_.data());
-        qsizetype begin = bar.offset;
+    static SqlType sumType(SqlType left, SqlType right, bool minus) {
+        if (left == SqlType::Unknown || right == SqlType::Unknown)
+            return SqlType::Unknown;
+        if (left == SqlType::Date && right == SqlType::Date)
+            return minus ? SqlType::Number : SqlType::Unknown; // date + date is an error
+        if (left == SqlType::Date || right == SqlType::Date)
+            return SqlType::Date;
+        return left == SqlType::Null && right == SqlType::Null ? SqlType::Null : SqlType::Number;
+    }
+
+    // "a || b" -> "a, b": the blanks before the operator go with it, unless they break the line.
+    void operatorSeparator(int i) {
+        const SqlToken& sign = tok(i);
+        const auto index = std::size_t(&sign - tokens_.data());
+        qsizetype begin = sign.offset;
         if (index > 0) {
             const SqlToken& before = tokens_[index - 1];
             if (before.kind == SqlTokenKind::Whitespace && !before.text.contains(u'\n'))
@@ -505,49 +641,87 @@ private:
         }
         const bool blankAfter =
             index + 1 < tokens_.size() && tokens_[index + 1].kind == SqlTokenKind::Whitespace;
-        replace(begin, bar.end(), blankAfter ? QStringLiteral(",") : QStringLiteral(", "));
+        replace(begin, sign.end(), blankAfter ? QStringLiteral(",") : QStringLiteral(", "));
     }
 
-    int product(int i) {
-        int end = unary(i);
-        while ((op(end, u"*") || op(end, u"/")) && startsOperand(end + 1))
-            end = unary(end + 1);
-        return end;
+    // Products of numbers keep SQLite's operator. Every division becomes ORA_DIV: Oracle's
+    // NUMBER divides in decimals (SQLite divides two integers as integers, and a whole amount
+    // such as 21000.00 is stored as one) and a zero divisor is an error, not NULL.
+    Operand product(int i) {
+        Operand left = unary(i);
+        QString openers; // outermost first
+        while ((op(left.end, u"*") || op(left.end, u"/")) && startsOperand(left.end + 1)) {
+            const int sign = left.end;
+            const Operand right = unary(sign + 1);
+            const bool divide = op(sign, u"/");
+            if (divide || !isNumber(left.type) || !isNumber(right.type)) {
+                openers.prepend(divide ? QStringLiteral("ORA_DIV(") : QStringLiteral("ORA_MUL("));
+                operatorSeparator(sign);
+                closeAfter(right.end - 1);
+            }
+            left = {i, right.end, SqlType::Number};
+        }
+        if (!openers.isEmpty())
+            insert(tok(i).offset, openers, EditOrder::OpenProduct);
+        return left;
     }
 
-    int unary(int i) {
+    Operand unary(int i) {
+        const int first = i;
         while (op(i, u"+") || op(i, u"-"))
             ++i;
+        Operand term = primary(i);
+        if (i > first) {
+            if (term.type == SqlType::Date)
+                inconsistentTypes(SqlType::Number, SqlType::Date, first);
+            if (term.type == SqlType::Text)
+                readAsNumber(term, EditOrder::OpenProduct);
+            if (term.type != SqlType::Null && term.type != SqlType::Unknown)
+                term.type = SqlType::Number;
+        }
+        term.first = first;
+        return term;
+    }
+
+    Operand primary(int i) {
         const SqlToken& token = tok(i);
         switch (token.kind) {
-        case SqlTokenKind::Operator: // '(', the only operator that starts an operand
-            return group(i);
+        case SqlTokenKind::Operator: { // '(', the only operator that starts an operand
+            const Group inside = group(i);
+            return {i, inside.end, inside.single};
+        }
         case SqlTokenKind::String:
             // Oracle's empty string is NULL, and reads so everywhere ('' IS NULL is true).
-            if (token.text.endsWith(u"''") && token.text.size() <= 3)
+            if (token.text.endsWith(u"''") && token.text.size() <= 3) {
                 replace(token.offset, token.end(), QStringLiteral("NULL"));
+                return {i, i + 1, SqlType::Null};
+            }
             // SQLite has no N'...' literals, and its strings are Unicode anyway.
-            else if (token.text.front() != u'\'')
+            if (token.text.front() != u'\'')
                 replace(token.offset, token.offset + 1, QString());
-            return i + 1;
+            return {i, i + 1, SqlType::Text};
+        case SqlTokenKind::Number:
+            return {i, i + 1, SqlType::Number};
         case SqlTokenKind::Identifier:
-            return wordAt(i) == Word::Case ? caseExpression(i) : nameTerm(i);
+            if (wordAt(i) == Word::Case)
+                return {i, caseExpression(i), SqlType::Unknown};
+            return nameTerm(i);
         case SqlTokenKind::QuotedIdentifier:
             return nameTerm(i);
         default:
-            return i + 1;
+            return {i, i + 1, SqlType::Unknown};
         }
     }
 
-    // ( ... ): a subquery, an argument list or a bracketed expression; returns the index after ')'.
-    int group(int open) {
+    // ( ... ): a subquery, an argument list or a bracketed expression.
+    Group group(int open) {
         const Nesting nesting(*this, open);
         Frame frame;
         const int close = walk(open + 1, frame, Stop::CloseParen);
         if (close >= n_)
             invalid(QStringLiteral("'(' at %1 is never closed").arg(at(open)));
         finishFrame(frame, close - 1);
-        return close + 1;
+        return {close + 1, frame.items == 1 ? frame.firstType : SqlType::Unknown, frame.firstType};
     }
 
     int caseExpression(int i) {
@@ -561,14 +735,14 @@ private:
     }
 
     // A possibly dotted name, with its argument list when it is a call.
-    int nameTerm(int first) {
+    Operand nameTerm(int first) {
         bool unquoted = tok(first).kind == SqlTokenKind::Identifier;
         int last = first;
         while (op(last + 1, u".") && last + 2 < n_) {
             const SqlToken& part = tok(last + 2);
             if (part.isOperator(u"*")) {
                 last += 2;
-                return last + 1;
+                return {first, last + 1, SqlType::Unknown};
             }
             if (part.kind != SqlTokenKind::Identifier && part.kind != SqlTokenKind::QuotedIdentifier)
                 break;
@@ -578,26 +752,56 @@ private:
         const bool call = op(last + 1, u"(");
         const int parts = (last - first) / 2 + 1;
         if (unquoted && parts == 1 && !call) {
-            if (wordAt(first) == Word::Rownum)
+            switch (wordAt(first)) {
+            case Word::Rownum:
                 unsupported(
                     QStringLiteral("ROWNUM at %1; only the condition ROWNUM = 1, joined by AND to the "
                                    "WHERE clause of a query, is supported")
                         .arg(at(first)));
-            if (wordAt(first) == Word::Sysdate)
-                replace(tok(first).offset, tok(first).end(), QStringLiteral("ORA_SYSDATE()"));
-            else if (wordAt(first) == Word::User)
-                replace(tok(first).offset, tok(first).end(), QStringLiteral("ORA_USER()"));
+            case Word::Sysdate:
+                pseudoColumn(first, QStringLiteral("ORA_SYSDATE()"), QStringLiteral("SYSDATE"));
+                return {first, first + 1, SqlType::Date};
+            case Word::User:
+                pseudoColumn(first, QStringLiteral("ORA_USER()"), QStringLiteral("USER"));
+                return {first, first + 1, SqlType::Text};
+            case Word::Null:
+                return {first, first + 1, SqlType::Null};
+            default:
+                break;
+            }
         }
         // A schema-qualified pair before '(' is a standalone function, except where a table
         // name with its column list is expected (INSERT INTO VELDO_MAT.T (A, B)).
-        if (unquoted && isSchema(first) && (parts == 3 || (parts == 2 && call && !tableNameExpected(first))))
+        const bool storedUnit =
+            unquoted && isSchema(first) && (parts == 3 || (parts == 2 && call && !tableNameExpected(first)));
+        if (storedUnit)
             callStoredUnit(first, last, call);
         if (!call)
-            return last + 1;
-        int end = group(last + 1);
+            return {first, last + 1, storedUnit || !columns_ ? SqlType::Unknown : columnType(first, last)};
+        const Group arguments = group(last + 1);
+        int end = arguments.end;
         if (wordAt(end) == Word::Over && op(end + 1, u"("))
-            end = group(end + 1);
-        return end;
+            end = group(end + 1).end;
+        const SqlType type =
+            unquoted && parts == 1 ? functionResultType(tok(first).text, arguments.first) : SqlType::Unknown;
+        return {first, end, type};
+    }
+
+    SqlType columnType(int first, int last) {
+        if (!scopes_)
+            scopes_.emplace(sig_);
+        return scopes_->columnType(first, last, *columns_);
+    }
+
+    // SYSDATE and USER become calls; a select item that is just one of them keeps its
+    // Oracle heading, which SQLite would otherwise take from the call ("ORA_USER()").
+    void pseudoColumn(int i, const QString& call, const QString& heading) {
+        const Word before = wordAt(i - 1);
+        const bool wholeItem = frame_ && frame_->clause == Frame::Clause::Select &&
+                               (before == Word::Select || before == Word::Distinct ||
+                                before == Word::Unique || before == Word::All || op(i - 1, u",")) &&
+                               (i + 1 >= n_ || op(i + 1, u",") || wordAt(i + 1) == Word::From);
+        replace(tok(i).offset, tok(i).end(), wholeItem ? call + u' ' + heading : call);
     }
 
     bool tableNameExpected(int name) const {
@@ -651,6 +855,9 @@ private:
 
     const QString& sql_;
     const std::vector<SqlToken> tokens_;
+    const ColumnTypes* const columns_;  // none: every column's type is unknown
+    std::optional<TableScopes> scopes_; // read when a column's type is first asked for
+    Frame* frame_ = nullptr;            // the level the walk is at
     std::vector<const SqlToken*> sig_;
     std::vector<Word> words_;
     int n_ = 0;
@@ -663,8 +870,8 @@ private:
 
 } // namespace
 
-RewrittenSql rewriteOracleSql(const QString& oracleSql) {
-    return Rewriter(oracleSql).run();
+RewrittenSql rewriteOracleSql(const QString& oracleSql, const ColumnTypes* columns) {
+    return Rewriter(oracleSql, columns).run();
 }
 
 QString mangledUnitName(const QString& canonicalName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataset/sqlite/oracle/SqlOperandTypes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,11 +21,18 @@ struct RewrittenSql {
 //   "begin <call>; end;" arrives as "SELECT <call>", TABLE(unit(...)) as unit(...);
 // - ORA_CONCAT(...) for || (variadic; NULL reads as ''), ORA_SYSDATE() and ORA_USER() for the
 //   pseudo-columns, ORA_SET_ROLE(role, password or NULL) for SET ROLE;
+// - ORA_ADD(a, b) and ORA_SUB(a, b) for + and - unless both operands are known numbers (they
+//   add days to dates and subtract dates), ORA_MUL(a, b) for * likewise, ORA_DIV(a, b) for
+//   every / (decimal, a zero divisor an error), ORA_NUM(x) where Oracle reads a text as a
+//   number (compared with or added to a number);
 // - a one-row table DUAL; the five ERP schemas attached under their own names.
 // "ROWNUM = 1" becomes "1 = 1" plus LIMIT 1 on its (sub)query; the empty string '' becomes
 // NULL, as Oracle reads it; other strings, quoted names, parameters and comments pass through
 // untouched, and a statement whose rewrite would change them is refused.
-RewrittenSql rewriteOracleSql(const QString& oracleSql);
+// `columns` gives the declared types of the database's columns; without it a column's type is
+// unknown, and its operators are left to the ORA_ functions to decide on the values.
+// A date compared with a number is refused (ORA-00932), as Oracle refuses it.
+RewrittenSql rewriteOracleSql(const QString& oracleSql, const ColumnTypes* columns = nullptr);
 
 // "VELDO_MAT.PKG_X.F" -> "VELDO_MAT__PKG_X__F": the SQLite name of a stored unit.
 QString mangledUnitName(const QString& canonicalName);
