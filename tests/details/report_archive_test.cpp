@@ -91,6 +91,29 @@ TEST_F(ReportTest, WordsStandWhereTheLayoutPutsThem) {
     }
 }
 
+TEST_F(ReportTest, OnlyTitlesHeadingsAndGroupCaptionsAreBold) {
+    items(1);
+    auto form = loadedDetails();
+    const QStringList dump = report::dumpPage(report::layOut(form->ppRelatorio), 1);
+    const std::vector<std::pair<QString, bool>> texts{
+        {QStringLiteral("Relatório Divergência Nota Entrada"), true},
+        {QStringLiteral("Justificativa:"), true},
+        {QStringLiteral("Ordem de Compra"), true},
+        {QStringLiteral("Recepção Física"), true},
+        {QStringLiteral("Faturamento:"), false},
+        {QStringLiteral("Valor Total:"), false},
+        {QStringLiteral("Série:"), false},
+        {QStringLiteral("Usuário:"), false},
+        {QStringLiteral("Página 1 de 1"), false},
+    };
+    for (const auto& [text, bold] : texts) {
+        const QStringList lines = dump.filter(QLatin1Char('|') + text);
+        ASSERT_FALSE(lines.isEmpty()) << text.toStdString();
+        for (const QString& line : lines)
+            EXPECT_EQ(line.contains(QStringLiteral("pt bold")), bold) << line.toStdString();
+    }
+}
+
 TEST_F(ReportTest, InvoiceHalfNamesTheInvoicesSupplier) {
     items(1);
     exec(QStringLiteral(
