@@ -1,8 +1,10 @@
 #include "dataset/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace erp::dataset {
 
@@ -149,6 +151,39 @@ QString valueToText(const QVariant& value) {
 
 namespace {
 
+// The digits of a non-negative number rounded to `decimals` places, half away from zero, the way
+// the database and the ERP round: on the decimal value the number stands for (the shortest text
+// that reads back as the same double), not on its binary approximation, so 0,125 rounds to 0,13
+// and 12,5 to 13 where rounding the double itself would give 0,12 and 12.
+std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals) {
+    char buffer[400];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+    const std::string shortest(buffer, result.ptr);
+    const auto dot = shortest.find('.');
+    std::string integer = shortest.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? std::string() : shortest.substr(dot + 1);
+    if (int(fraction.size()) <= decimals) {
+        fraction.append(size_t(decimals) - fraction.size(), '0');
+        return {integer, fraction};
+    }
+    const bool roundUp = fraction[size_t(decimals)] >= '5';
+    fraction.resize(size_t(decimals));
+    if (roundUp) {
+        // Carry through the kept decimals, then the integer digits.
+        std::string digits = integer + fraction;
+        auto position = digits.rbegin();
+        for (; position != digits.rend() && *position == '9'; ++position)
+            *position = '0';
+        if (position == digits.rend())
+            digits.insert(digits.begin(), '1');
+        else
+            ++*position;
+        integer = digits.substr(0, digits.size() - size_t(decimals));
+        fraction = digits.substr(digits.size() - size_t(decimals));
+    }
+    return {integer, fraction};
+}
+
 QString formatSection(double magnitude, const QString& section) {
     // Digits before and after the decimal point, and whether to group thousands.
     const int point = int(section.indexOf(QLatin1Char('.')));
@@ -170,15 +205,7 @@ QString formatSection(double magnitude, const QString& section) {
     const QString prefix = section.left(first);
     const QString suffix = last >= 0 ? section.mid(last + 1) : QString();
 
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, maxDecimals);
-    std::string fixed(buffer, result.ptr);
-    std::string intDigits = fixed;
-    std::string decimals;
-    if (auto dot = fixed.find('.'); dot != std::string::npos) {
-        intDigits = fixed.substr(0, dot);
-        decimals = fixed.substr(dot + 1);
-    }
+    auto [intDigits, decimals] = roundedDigits(magnitude, maxDecimals);
     while (int(decimals.size()) > minDecimals && !decimals.empty() && decimals.back() == '0')
         decimals.pop_back();
     if (intDigits == "0")

@@ -39,7 +39,9 @@ QString valueToText(const QVariant& value);
 // Formats a number with a picture such as "###,###,##0.00" or ",0.000;-,0.000": '0' is a
 // digit always shown, '#' a digit shown when significant, ',' asks for thousands grouping,
 // '.' places the decimal point; an optional second section after ';' is used for negative
-// values. The output uses pt-BR separators (thousands '.', decimals ',').
+// values. The output uses pt-BR separators (thousands '.', decimals ','). The value is rounded
+// half away from zero on its decimal digits, as the database and the ERP round: 12,5 -> "13" and
+// 0,125 -> "0,13" with no and with two decimals. Every number the product shows goes through here.
 QString formatNumber(double value, const QString& picture);
 
 // Equality of two stored values as the layer sees them: nulls are equal to each other and to

@@ -4,47 +4,110 @@
 #include "dataset/Value.h"
 #include "report/TextMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace erp::report {
 
 namespace {
 
-// The text a field prints for one row (record -1: the current row); empty without a row.
-QString fieldText(const dataset::Dataset* data, int record, const Element& element) {
+constexpr double kEpsilon = 1e-6;
+constexpr double kSmallestNumberPoints = 4;
+constexpr double kPointStep = 0.01;
+
+// Where the layout stands: a page and a distance in mm from its top edge.
+struct Cursor {
+    int page = 1;
+    double y = 0;
+};
+
+bool isBelow(Cursor a, Cursor b) {
+    return a.page != b.page ? a.page > b.page : a.y > b.y;
+}
+
+struct FieldValue {
+    QString text;
+    bool number = false;
+};
+
+// What a field prints for one row (record -1: the current row); empty without a row.
+FieldValue fieldValue(const dataset::Dataset* data, int record, const Element& element) {
     if (!data || !data->isActive() || data->isEmpty())
         return {};
     const int row = record < 0 ? data->recNo() - 1 : record;
     const QVariant value = data->valueAt(row, data->fieldByName(element.field).index());
-    if (!element.format.isEmpty() && dataset::isNumber(value))
-        return dataset::formatNumber(value.toDouble(), element.format);
-    return dataset::valueToText(value);
+    if (!dataset::isNumber(value))
+        return {dataset::valueToText(value), false};
+    if (!element.format.isEmpty())
+        return {dataset::formatNumber(value.toDouble(), element.format), true};
+    return {dataset::valueToText(value), true};
 }
 
-// A value wider than its box loses what stands beyond the box's edge: its end when it is aligned
+// A text wider than its box loses what stands beyond the box's edge: its end when it is aligned
 // to the left, its beginning when aligned to the right.
-QString cutToBox(const Element& element, const QString& text) {
-    if (!(element.alignment & Qt::AlignRight))
-        return cutToWidth(element.font, text, element.box.width());
+QString cutToBox(const Placed& placed, const QString& text) {
+    if (!(placed.alignment & Qt::AlignRight))
+        return cutToWidth(placed.font, text, placed.box.width());
     qsizetype keep = text.size();
-    while (keep > 0 && textWidthMm(element.font, text.right(keep)) > element.box.width())
+    while (keep > 0 && textWidthMm(placed.font, text.right(keep)) > placed.box.width())
         --keep;
     return text.right(keep);
 }
+
+// A number is a record: cut, 21.000,00 would read as 1.000,00. One too wide for its box prints
+// whole in the largest size that fits, keeping its baseline and the edge it is aligned to; below
+// 4 points it could not be read, and the box fills with "#" instead.
+void fitNumber(Placed& placed, const QString& text) {
+    placed.text = text;
+    const double width = placed.box.width();
+    const double natural = textWidthMm(placed.font, text);
+    if (natural <= width + kEpsilon)
+        return;
+    Font smaller = placed.font;
+    // Widths are linear in the size, so the ratio lands on the size; the loop only absorbs rounding.
+    smaller.points = std::floor(placed.font.points * width / natural / kPointStep) * kPointStep;
+    while (smaller.points >= kSmallestNumberPoints && textWidthMm(smaller, text) > width + kEpsilon)
+        smaller.points -= kPointStep;
+    if (smaller.points < kSmallestNumberPoints - kEpsilon) {
+        const double hashWidth = textWidthMm(placed.font, QStringLiteral("#"));
+        placed.text =
+            QString(std::max<qsizetype>(1, qsizetype(width / hashWidth + kEpsilon)), QLatin1Char('#'));
+        return;
+    }
+    placed.box.setTop(placed.box.top() + ascentMm(placed.font) - ascentMm(smaller));
+    placed.font = smaller;
+}
+
+class Pages;
 
 class Placer {
 public:
     explicit Placer(Document& document) : document_(document) {}
 
-    // Places a band's elements with its top left corner at `origin`, reading row `record`.
-    void placeBand(const Band& band, int page, QPointF origin, int record = -1) {
+    // Places a band of fixed height with its top left corner at `origin` of `page`, reading row
+    // `record`.
+    void placeFixed(const Band& band, int page, QPointF origin, int record = -1) {
         for (const Element& element : band.elements) {
-            if (element.visible)
+            if (element.visible && element.kind != ElementKind::Memo)
                 placeElement(element, band.data, record, page, origin);
         }
     }
 
+    // Places a band whose memos may grow: what stands beside a memo stays where the band starts,
+    // what stands below the memos follows where the longest one ends. A band that does not fit
+    // in what is left of the page starts on the next one. Returns where the band ends.
+    Cursor placeFlowing(const Band& band, Cursor at, double left, Pages& pages);
+
+    // Page numbers are known once the last page is.
+    void numberPages(int pageCount) {
+        for (const std::size_t index : pageNumbers_) {
+            Placed& placed = document_.items[index];
+            placed.text = placed.text.arg(placed.page).arg(pageCount);
+        }
+    }
+
 private:
-    void placeElement(const Element& element, const dataset::Dataset* data, int record, int page,
-                      QPointF origin) {
+    static Placed prototype(const Element& element, int page, QPointF origin) {
         Placed placed;
         placed.page = page;
         placed.kind = element.kind;
@@ -54,19 +117,34 @@ private:
         placed.background = element.background;
         placed.fill = element.fill;
         placed.penPoints = element.penPoints;
+        return placed;
+    }
+
+    void placeElement(const Element& element, const dataset::Dataset* data, int record, int page,
+                      QPointF origin) {
+        Placed placed = prototype(element, page, origin);
         switch (element.kind) {
         case ElementKind::Label:
             // A fixed text was sized to its box when the report was designed; a font whose
             // widths differ a little must not lose its last letter, so it prints whole.
             placed.text = element.text;
             break;
-        case ElementKind::Field:
+        case ElementKind::Field: {
             placed.kind = ElementKind::Label;
-            placed.text = cutToBox(element, fieldText(data, record, element));
+            const FieldValue value = fieldValue(data, record, element);
+            if (value.number)
+                fitNumber(placed, value.text);
+            else
+                placed.text = cutToBox(placed, value.text);
+            break;
+        }
+        case ElementKind::PageNumber:
+            placed.kind = ElementKind::Label;
+            placed.text = element.text;
+            pageNumbers_.push_back(document_.items.size());
             break;
         case ElementKind::Memo:
-            placeMemo(placed, fieldText(data, record, element));
-            return;
+            return; // memos flow: placeMemo
         case ElementKind::Image:
             if (element.picture.isNull())
                 return; // an empty picture prints nothing
@@ -79,56 +157,137 @@ private:
         document_.items.push_back(std::move(placed));
     }
 
-    // Only whole lines that fit in the box are printed; the box never grows.
-    void placeMemo(const Placed& memo, const QString& text) {
-        if (memo.background) {
-            Placed background = memo;
-            background.kind = ElementKind::Rectangle;
-            background.fill = memo.background;
-            background.background.reset();
-            document_.items.push_back(background);
-        }
-        const double lineHeight = lineHeightMm(memo.font);
-        double top = memo.box.top();
-        for (const QString& line : wrapToWidth(memo.font, text, memo.box.width())) {
-            if (top + lineHeight > memo.box.bottom() + 1e-6)
-                break;
-            if (!line.isEmpty()) {
-                Placed placed = memo;
-                placed.kind = ElementKind::Label;
-                placed.background.reset();
-                placed.box = QRectF(memo.box.left(), top, memo.box.width(), lineHeight);
-                placed.text = line;
-                document_.items.push_back(std::move(placed));
-            }
-            top += lineHeight;
-        }
-    }
+    // Every line of the memo, from its box's top down, going on at the next page's top when the
+    // page is full. Returns where the memo ends: never above its box's bottom.
+    Cursor placeMemo(const Element& element, const dataset::Dataset* data, Cursor at, double left,
+                     Pages& pages);
 
     Document& document_;
+    std::vector<std::size_t> pageNumbers_;
 };
 
-// A sub-report's list: its title once, then a row per record, on as many pages as it takes.
-// Returns the last page it printed on.
-int placeList(Placer& placer, const SubReport& sub, int page, double top, double left, double pageTop,
-              double pageBottom) {
-    if (top + sub.listTitle.height > pageBottom) {
-        ++page;
-        top = pageTop;
+// The pages of the document: where each one's content starts, below the headers that every page
+// after the first repeats, which are placed the first time a page is reached.
+class Pages {
+public:
+    Pages(Placer& placer, const Report& report, double top, double bottom, double left)
+        : placer_(placer), report_(report), top_(top), bottom_(bottom), left_(left) {}
+
+    double bottom() const { return bottom_; }
+    int count() const { return count_; }
+    bool fits(Cursor at, double height) const { return at.y + height <= bottom_ + kEpsilon; }
+
+    // The top of the content of the page after `at`'s.
+    Cursor next(Cursor at) {
+        const int page = at.page + 1;
+        while (count_ < page) {
+            ++count_;
+            placer_.placeFixed(report_.continuationHeader, count_, QPointF(left_, top_));
+            placer_.placeFixed(report_.pageHeader, count_,
+                               QPointF(left_, top_ + report_.continuationHeader.height));
+        }
+        return {page, top_ + report_.continuationHeader.height + report_.pageHeader.height};
     }
-    placer.placeBand(sub.listTitle, page, QPointF(left, top));
-    top += sub.listTitle.height;
+
+private:
+    Placer& placer_;
+    const Report& report_;
+    double top_;
+    double bottom_;
+    double left_;
+    int count_ = 1;
+};
+
+Cursor Placer::placeFlowing(const Band& band, Cursor at, double left, Pages& pages) {
+    double memosBottom = 0; // in the band's design
+    for (const Element& element : band.elements) {
+        if (element.visible && element.kind == ElementKind::Memo)
+            memosBottom = std::max(memosBottom, element.box.bottom());
+    }
+    const bool hasMemo = memosBottom > 0;
+    if (!hasMemo && !pages.fits(at, band.height))
+        at = pages.next(at);
+    Cursor end{at.page, at.y + memosBottom};
+    for (const Element& element : band.elements) {
+        if (!element.visible)
+            continue;
+        if (element.kind == ElementKind::Memo) {
+            const Cursor memoEnd = placeMemo(element, band.data, at, left, pages);
+            if (isBelow(memoEnd, end))
+                end = memoEnd;
+        } else if (hasMemo && element.box.top() < memosBottom - kEpsilon) {
+            placeElement(element, band.data, -1, at.page, QPointF(left, at.y));
+        }
+    }
+    // What stands below the memos keeps its distance to them, on one page.
+    const double rest = band.height - memosBottom;
+    if (hasMemo && !pages.fits(end, rest))
+        end = pages.next(end);
+    for (const Element& element : band.elements) {
+        if (element.visible && element.kind != ElementKind::Memo &&
+            element.box.top() >= memosBottom - kEpsilon)
+            placeElement(element, band.data, -1, end.page, QPointF(left, end.y - memosBottom));
+    }
+    return {end.page, end.y + rest};
+}
+
+Cursor Placer::placeMemo(const Element& element, const dataset::Dataset* data, Cursor at, double left,
+                         Pages& pages) {
+    const Placed memo = prototype(element, at.page, QPointF(left, at.y));
+    QStringList lines = wrapToWidth(memo.font, fieldValue(data, -1, element).text, memo.box.width());
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // trailing line breaks hold nothing to print
+    const double lineHeight = lineHeightMm(memo.font);
+    const std::size_t backgroundIndex = document_.items.size();
+    if (memo.background) {
+        Placed background = memo;
+        background.kind = ElementKind::Rectangle;
+        background.fill = memo.background;
+        background.background.reset();
+        document_.items.push_back(background);
+    }
+    Cursor line{at.page, memo.box.top()};
+    for (const QString& text : lines) {
+        if (!pages.fits(line, lineHeight))
+            line = pages.next(line);
+        if (!text.isEmpty()) {
+            Placed placed = memo;
+            placed.page = line.page;
+            placed.kind = ElementKind::Label;
+            placed.background.reset();
+            placed.box = QRectF(memo.box.left(), line.y, memo.box.width(), lineHeight);
+            placed.text = text;
+            document_.items.push_back(std::move(placed));
+        }
+        line.y += lineHeight;
+    }
+    if (line.page == at.page)
+        line.y = std::max(line.y, memo.box.bottom());
+    if (memo.background && line.page == at.page)
+        document_.items[backgroundIndex].box.setBottom(line.y);
+    return line;
+}
+
+// A sub-report's list: its title, then a row per record, on as many pages as it takes, each
+// page it continues on starting with the title again. Returns the last page it printed on.
+int placeList(Placer& placer, Pages& pages, const SubReport& sub, Cursor at, double left) {
     const dataset::Dataset* rows = sub.row.data;
     const int count = rows && rows->isActive() ? rows->recordCount() : 0;
+    // The captions do not stand alone at a page's foot.
+    if (!pages.fits(at, sub.listTitle.height + (count > 0 ? sub.row.height : 0)))
+        at = pages.next(at);
+    placer.placeFixed(sub.listTitle, at.page, QPointF(left, at.y));
+    at.y += sub.listTitle.height;
     for (int record = 0; record < count; ++record) {
-        if (top + sub.row.height > pageBottom + 1e-6) {
-            ++page;
-            top = pageTop;
+        if (!pages.fits(at, sub.row.height)) {
+            at = pages.next(at);
+            placer.placeFixed(sub.listTitle, at.page, QPointF(left, at.y));
+            at.y += sub.listTitle.height;
         }
-        placer.placeBand(sub.row, page, QPointF(left, top), record);
-        top += sub.row.height;
+        placer.placeFixed(sub.row, at.page, QPointF(left, at.y), record);
+        at.y += sub.row.height;
     }
-    return page;
+    return at.page;
 }
 
 void runBeforePrint(Band& band) {
@@ -144,6 +303,8 @@ QString kindName(ElementKind kind) {
         return QStringLiteral("field");
     case ElementKind::Memo:
         return QStringLiteral("memo");
+    case ElementKind::PageNumber:
+        return QStringLiteral("page");
     case ElementKind::Image:
         return QStringLiteral("image");
     case ElementKind::Line:
@@ -164,33 +325,39 @@ Document layOut(Report& report) {
     Document document;
     document.pageMm = report.pageMm();
     const double pageTop = report.margin;
-    const double pageBottom = document.pageMm.height() - report.margin;
     const double left = report.margin;
     Placer placer(document);
+    Pages pages(placer, report, pageTop, document.pageMm.height() - report.margin, left);
 
     runBeforePrint(report.title);
-    placer.placeBand(report.title, 1, QPointF(left, pageTop));
-    double top = pageTop + report.title.height;
     runBeforePrint(report.pageHeader);
-    placer.placeBand(report.pageHeader, 1, QPointF(left, top));
-    top += report.pageHeader.height;
+    runBeforePrint(report.continuationHeader);
+    Cursor at = placer.placeFlowing(report.title, Cursor{1, pageTop}, left, pages);
+    placer.placeFixed(report.pageHeader, at.page, QPointF(left, at.y));
+    at.y += report.pageHeader.height;
 
     runBeforePrint(report.detail);
-    placer.placeBand(report.detail, 1, QPointF(left, top));
-    int lastPage = 1;
+    // The sub-reports' title parts stand side by side on one page, each with its list's captions
+    // and a first row under it.
+    double blockHeight = report.detail.height;
     for (SubReport& sub : report.subReports) {
         runBeforePrint(sub.title);
         runBeforePrint(sub.listTitle);
         runBeforePrint(sub.row);
-        const QPointF origin(left + sub.left, top + sub.top);
-        placer.placeBand(sub.title, 1, origin);
-        const double listTop = origin.y() + sub.title.height + sub.listTop;
-        lastPage = std::max(lastPage, placeList(placer, sub, 1, listTop, origin.x(), pageTop, pageBottom));
+        blockHeight = std::max(blockHeight, sub.top + sub.title.height + sub.listTop + sub.listTitle.height +
+                                                sub.row.height);
     }
-    // Later pages repeat the page header.
-    for (int page = 2; page <= lastPage; ++page)
-        placer.placeBand(report.pageHeader, page, QPointF(left, pageTop));
-    document.pageCount = lastPage;
+    if (!pages.fits(at, blockHeight))
+        at = pages.next(at);
+    placer.placeFixed(report.detail, at.page, QPointF(left, at.y));
+    for (const SubReport& sub : report.subReports) {
+        const QPointF origin(left + sub.left, at.y + sub.top);
+        placer.placeFixed(sub.title, at.page, origin);
+        placeList(placer, pages, sub, Cursor{at.page, origin.y() + sub.title.height + sub.listTop},
+                  origin.x());
+    }
+    document.pageCount = pages.count();
+    placer.numberPages(document.pageCount);
     return document;
 }
 

@@ -11,7 +11,7 @@ namespace erp::report {
 // cutting, page breaks) is taken when the report is laid out; painting takes none.
 struct Placed {
     int page = 1;
-    ElementKind kind = ElementKind::Label; // memos arrive as one Label per line
+    ElementKind kind = ElementKind::Label; // fields, page numbers and each line of a memo arrive as Labels
     QRectF box;                            // mm from the page's top left corner
     QString text;
     Font font;

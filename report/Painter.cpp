@@ -30,6 +30,7 @@ void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
     case ElementKind::Label:
     case ElementKind::Field:
     case ElementKind::Memo:
+    case ElementKind::PageNumber:
         if (item.background)
             painter.fillRect(box, *item.background);
         if (!item.text.isEmpty()) {

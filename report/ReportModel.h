@@ -26,12 +26,18 @@ struct Font {
 };
 
 enum class ElementKind {
-    Label,     // a fixed text, printed whole (its box was sized to it)
-    Field,     // one value of the band's dataset, through its display format, cut at the box's edge
-    Memo,      // a field's text wrapped at word boundaries, what does not fit is not printed
-    Image,     // a picture stretched to the box
-    Line,      // a horizontal line at the box's top, as wide as the box
-    Rectangle, // a box, filled and/or outlined
+    Label, // a fixed text, printed whole (its box was sized to it)
+    // One value of the band's dataset, through its display format. A text is cut at the box's
+    // edge; a number prints whole, in a smaller size when it must (down to 4 points, on the same
+    // baseline and against the same edge), or fills its box with "#": never cut to other digits.
+    Field,
+    // A field's text wrapped at word boundaries and printed whole: the band grows with it, what
+    // stands below it in the band moves down, and it goes on at the next page when the page is full.
+    Memo,
+    Image,      // a picture stretched to the box
+    Line,       // a horizontal line at the box's top, as wide as the box
+    Rectangle,  // a box, filled and/or outlined
+    PageNumber, // `text` with "%1" as the page's number and "%2" as the report's page count
 };
 
 struct Element {
@@ -62,8 +68,9 @@ struct Band {
     Element* find(const QString& name);
 };
 
-// A block that prints inline in the detail band: its title part, then `listTitle` once and
-// `row` once per row of the row band's dataset, continuing on the next page when the page is full.
+// A block that prints inline in the detail band: its title part, then `listTitle` and `row` once
+// per row of the row band's dataset, continuing on the next page when the page is full; every
+// page the list continues on starts with `listTitle` again.
 struct SubReport {
     QString name;
     double left = 0;
@@ -81,6 +88,9 @@ struct Report {
     double margin = 6.35; // all four sides
     Band title;
     Band pageHeader;
+    // Printed at the top of every page after the first, above the page header: what the page
+    // continues.
+    Band continuationHeader;
     Band detail;
     std::vector<SubReport> subReports; // side by side in the detail band
 

@@ -55,6 +55,10 @@ double lineHeightMm(const Font& font) {
     return measuringMetrics(font).height() * scale(font);
 }
 
+double ascentMm(const Font& font) {
+    return measuringMetrics(font).ascent() * scale(font);
+}
+
 QString cutToWidth(const Font& font, const QString& text, double widthMm) {
     if (textWidthMm(font, text) <= widthMm)
         return text;

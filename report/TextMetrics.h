@@ -14,6 +14,8 @@ QFont qtFont(const Font& font);
 // Measures in millimetres, as the text will print at any resolution.
 double textWidthMm(const Font& font, const QString& text);
 double lineHeightMm(const Font& font);
+// From a line's top to its baseline.
+double ascentMm(const Font& font);
 
 // The longest beginning of `text` that fits in `widthMm` (a text is cut at its box's edge).
 QString cutToWidth(const Font& font, const QString& text, double widthMm);

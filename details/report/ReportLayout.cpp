@@ -1,6 +1,11 @@
 // The layout of the divergence report, element by element, top to bottom.
 #include "details/report/ReportLayout.h"
 
+#include "dataset/Dataset.h"
+#include "dataset/Value.h"
+
+#include <algorithm>
+
 namespace erp::details {
 
 namespace {
@@ -10,11 +15,13 @@ using report::ElementKind;
 
 const QString kAmount = QStringLiteral("#,0.00;-#,0.00");
 const QString kWhole = QStringLiteral("#,0;-#,0");
+const QString kContinuacao = QStringLiteral("lblContinuacao");
 const QColor kHeadingGrey(0xE0, 0xE0, 0xE0); // 14737632
 const QColor kPaymentTerm(0xFF, 0xC6, 0xC6); // 13027071
 constexpr double kLinePoints = 0.75;
 constexpr double kBoxPoints = 0.75;
 constexpr double kCellPadding = 0.1; // between a caption and its cell's border
+constexpr double kValueGap = 0.7;    // a space of the lists' 7-point type
 
 Element text(double left, double top, double width, double height, const QString& caption, double points,
              bool bold, Qt::Alignment alignment = Qt::AlignLeft) {
@@ -27,9 +34,10 @@ Element text(double left, double top, double width, double height, const QString
     return element;
 }
 
-// A caption right-aligned so that it ends at `right`.
+// A header label in regular weight, right-aligned so that it ends at `right`: only titles,
+// headings and group captions are bold, and a bold label would run into its value.
 Element label(double right, double top, double height, const QString& caption, double points) {
-    return text(0, top, right, height, caption, points, true, Qt::AlignRight);
+    return text(0, top, right, height, caption, points, false, Qt::AlignRight);
 }
 
 Element field(double left, double top, double width, double height, const QString& name, double points,
@@ -59,6 +67,13 @@ Element rectangle(double left, double top, double width, double height, std::opt
     return element;
 }
 
+// "Página n de m" at the top right corner of the page, above everything else.
+Element pageNumber() {
+    Element element = text(244.3, 0, 40, 3.704, QStringLiteral("Página %1 de %2"), 8, false, Qt::AlignRight);
+    element.kind = ElementKind::PageNumber;
+    return element;
+}
+
 report::Band titleBand(const dataset::Dataset* ocorrencia) {
     report::Band band;
     band.height = 46.567;
@@ -85,6 +100,40 @@ report::Band titleBand(const dataset::Dataset* ocorrencia) {
     memo.kind = ElementKind::Memo;
     e.push_back(memo);
     e.push_back(line(45.773, 284.3));
+    e.push_back(pageNumber());
+    return band;
+}
+
+// What a page after the first continues: the occurrence, the item, the order and the invoice,
+// named from the datasets as the report prints.
+QString continuationText(const RelatorioSources& sources) {
+    auto value = [](const dataset::Dataset* data, const QString& name) {
+        if (!data || !data->isActive() || data->isEmpty())
+            return QString();
+        return dataset::valueToText(data->fieldByName(name).value());
+    };
+    QString invoice = value(sources.cabecalho, QStringLiteral("DOCUMENTO"));
+    const QString serie = value(sources.cabecalho, QStringLiteral("SERIE"));
+    if (!serie.isEmpty())
+        invoice += QStringLiteral(", série ") + serie;
+    return QStringLiteral("Ocorrência %1 · Item %2 · Ordem de Compra %3 · Nota Entrada %4")
+        .arg(value(sources.cabecalho, QStringLiteral("ID_NOTA_ENTRADA_OCORRENCIA")),
+             value(sources.ocorrencia, QStringLiteral("ID_NOTA_ENTRADA_OCORR_ITEM")),
+             value(sources.cabecalho, QStringLiteral("ANO_NUMERO_OC")), invoice);
+}
+
+// The top of every page after the first: what it continues, its number, a rule.
+report::Band continuationHeader(const RelatorioSources& sources) {
+    report::Band band;
+    band.height = 6.35;
+    Element what = text(0, 0, 240, 3.704, {}, 8, false);
+    what.name = kContinuacao;
+    band.elements.push_back(what);
+    band.elements.push_back(pageNumber());
+    band.elements.push_back(line(4.763, 284.3));
+    band.beforePrint = [sources](report::Band& self) {
+        self.find(kContinuacao)->text = continuationText(sources);
+    };
     return band;
 }
 
@@ -117,10 +166,10 @@ void group(std::vector<Element>& e, const Group& g) {
     caption.background = QColor(Qt::white);
     e.push_back(caption);
     const double labelLeft = g.frameLeft + 1;
-    e.push_back(text(labelLeft, g.userTop, g.labelsEnd - labelLeft, h, QStringLiteral("Usuário:"), 8, true,
+    e.push_back(text(labelLeft, g.userTop, g.labelsEnd - labelLeft, h, QStringLiteral("Usuário:"), 8, false,
                      Qt::AlignRight));
     e.push_back(field(g.valuesLeft, g.userTop, 22.49, h, g.userField, 8));
-    e.push_back(text(labelLeft, g.dateTop, g.labelsEnd - labelLeft, h, QStringLiteral("Data:"), 8, true,
+    e.push_back(text(labelLeft, g.dateTop, g.labelsEnd - labelLeft, h, QStringLiteral("Data:"), 8, false,
                      Qt::AlignRight));
     e.push_back(field(g.valuesLeft, g.dateTop, 22.49, h, g.dateField, 8));
 }
@@ -142,7 +191,7 @@ report::Band orderTitle(const dataset::Dataset* cabecalho) {
     e.push_back(field(values, 16.933, 54.24, h, QStringLiteral("DESCRICAO_FORNECEDOR_OC"), 8));
     e.push_back(label(labels, 21.431, h, QStringLiteral("Emissão:"), 8));
     e.push_back(field(values, 21.431, 22.49, h, QStringLiteral("DATA_EMISSAO_OC"), 8));
-    e.push_back(text(53.181, 21.431, 70.908 - 53.181, h, QStringLiteral("Faturamento:"), 8, true));
+    e.push_back(text(53.181, 21.431, 70.908 - 53.181, h, QStringLiteral("Faturamento:"), 8, false));
     e.push_back(field(70.908, 21.431, 17.198, h, QStringLiteral("DATA_FATURAMENTO_OC"), 8));
     e.push_back(label(labels, 25.929, h, QStringLiteral("Valor Total:"), 8));
     e.push_back(field(values, 25.929, 22.49, h, QStringLiteral("VALOR_TOTAL_OC"), 8, kAmount));
@@ -170,18 +219,18 @@ report::Band invoiceTitle(const dataset::Dataset* cabecalho) {
     e.push_back(field(25.13, 7.938, 54.24, h, QStringLiteral("CODIGO_EMPRESA"), 8));
     e.push_back(label(labels, 12.435, h, QStringLiteral("Documento:"), 8));
     e.push_back(field(25.13, 12.435, 11.113, h, QStringLiteral("DOCUMENTO"), 8));
-    e.push_back(text(37, 12.435, 47.087 - 37, h, QStringLiteral("Modelo:"), 8, true, Qt::AlignRight));
+    e.push_back(text(37, 12.435, 47.087 - 37, h, QStringLiteral("Modelo:"), 8, false, Qt::AlignRight));
     e.push_back(field(47.877, 12.435, 4.49, h, QStringLiteral("CODIGO_MODELO_DOCUMENTO"), 8));
-    e.push_back(text(53, 12.435, 64.82 - 53, h, QStringLiteral("Espécie:"), 8, true, Qt::AlignRight));
+    e.push_back(text(53, 12.435, 64.82 - 53, h, QStringLiteral("Espécie:"), 8, false, Qt::AlignRight));
     e.push_back(field(65.876, 12.435, 6.61, h, QStringLiteral("ESPECIE"), 8));
-    e.push_back(text(73, 12.435, 81.474 - 73, h, QStringLiteral("Série:"), 8, true, Qt::AlignRight));
+    e.push_back(text(73, 12.435, 81.474 - 73, h, QStringLiteral("Série:"), 8, false, Qt::AlignRight));
     e.push_back(field(82.545, 12.435, 5.82, h, QStringLiteral("SERIE"), 8));
     // The invoice's own supplier: this half of the report is the invoice as it was received.
     e.push_back(label(labels, 16.933, h, QStringLiteral("Fornecedor:"), 8));
     e.push_back(field(25.135, 16.933, 63.502, h, QStringLiteral("DESCRICAO_FORNECEDOR"), 8));
     e.push_back(label(24.342, 21.431, h, QStringLiteral("Entrada:"), 8));
     e.push_back(field(25.135, 21.431, 22.49, h, QStringLiteral("DATA_ENTRADA"), 8));
-    e.push_back(text(50, 21.431, 64.82 - 50, h, QStringLiteral("Emissão:"), 8, true, Qt::AlignRight));
+    e.push_back(text(50, 21.431, 64.82 - 50, h, QStringLiteral("Emissão:"), 8, false, Qt::AlignRight));
     e.push_back(field(65.876, 21.431, 22.49, h, QStringLiteral("DATA_EMISSAO"), 8));
     e.push_back(label(labels, 25.929, h, QStringLiteral("Valor Total:"), 8));
     e.push_back(field(25.13, 25.929, 22.49, h, QStringLiteral("VALOR_TOTAL"), 8, kAmount));
@@ -204,7 +253,7 @@ struct Column {
     double cellLeft;
     double cellWidth;
     QString field;
-    double valueLeft; // left-aligned values start here; right-aligned ones start at the cell
+    double valueLeft; // left-aligned values start here; right-aligned ones at the cell at the earliest
     double valueEnd;
     QString format;
     bool leftAligned;
@@ -246,7 +295,13 @@ void itemList(report::SubReport& sub, const dataset::Dataset* items, const QStri
     sub.listTitle.height = 8.731;
     sub.row.height = 3.175;
     sub.row.data = items;
-    for (const Column& c : columns(materialField)) {
+    double previousEnd = 0;
+    for (Column c : columns(materialField)) {
+        // A right-aligned value that fills its box (shrunk to fit) must not touch the value before
+        // it, or the two would read as one number: its box starts a space after that value's end.
+        if (!c.leftAligned)
+            c.valueLeft = std::max(c.valueLeft, previousEnd + kValueGap);
+        previousEnd = c.valueEnd;
         sub.listTitle.elements.push_back(
             rectangle(c.cellLeft, 4.184, c.cellWidth, 4.498, std::nullopt, kBoxPoints));
         const Qt::Alignment alignment = c.leftAligned ? Qt::AlignLeft : Qt::AlignRight;
@@ -280,6 +335,7 @@ report::Report buildRelatorio(const RelatorioSources& sources) {
     report.margin = 6.35;
     report.title = titleBand(sources.ocorrencia);
     report.pageHeader.height = 0;
+    report.continuationHeader = continuationHeader(sources);
     report.detail.height = 7.408;
     report.detail.data = sources.ocorrencia;
     report.subReports.push_back(block(QStringLiteral("subOC"), 0, orderTitle(sources.cabecalho),

@@ -38,6 +38,38 @@ TEST(Values, PicturesFormatWithBrazilianSeparators) {
         EXPECT_EQ(formatNumber(c.value, c.picture), QString::fromUtf8(c.text)) << c.picture << " " << c.value;
 }
 
+// Halves round away from zero on the decimal value, as the database does: a double's binary
+// approximation of 0,125 or 2,675 must not decide the last digit.
+TEST(Values, PicturesRoundHalvesAwayFromZeroOnTheDecimalValue) {
+    struct Case {
+        double value;
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[]{
+        {12.5, "#,0;-#,0", "13"},
+        {-12.5, "#,0;-#,0", "-13"},
+        {2.5, "#,0;-#,0", "3"},
+        {0.5, "#,0;-#,0", "1"},
+        {0.125, "#,0.00;-#,0.00", "0,13"},
+        {0.625, "#,0.00;-#,0.00", "0,63"},
+        {-0.625, "#,0.00;-#,0.00", "-0,63"},
+        {2.675, "#,0.00;-#,0.00", "2,68"},  // the double is 2,67499999...
+        {1.005, "#,0.00;-#,0.00", "1,01"},  // the double is 1,00499999...
+        {0.285, "#,0.00;-#,0.00", "0,29"},  // the double is 0,28499999...
+        {1.0049, "#,0.00;-#,0.00", "1,00"}, // below the half: down
+        {999.995, "#,0.00;-#,0.00", "1.000,00"},
+        {9999999.995, "#,0.00;-#,0.00", "10.000.000,00"},
+        {-0.005, "#,0.00;-#,0.00", "-0,01"},
+        {0.0449, "0.0#", "0,04"},
+        {0.045, "0.0#", "0,05"},
+        {0.1, "0.0#", "0,1"},
+        {1234.5, ",0.000", "1.234,500"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.value, c.picture), QString::fromUtf8(c.text)) << c.picture << " " << c.value;
+}
+
 TEST(Values, StorageDatesRoundTrip) {
     const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 9));
     EXPECT_EQ(dateTimeToStorageText(moment), "2024-03-05 14:07:09");

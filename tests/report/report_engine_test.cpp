@@ -142,34 +142,71 @@ TEST(ReportLayout, PlacesBandsAndFormatsValuesFromTheDatasets) {
                            QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("1,00")}));
 }
 
-TEST(ReportLayout, ListsOfDifferentLengthsContinueOnTheFollowingPages) {
+// The pages after the first start with a continuation header that names the page.
+void addContinuationHeader(Report& report) {
+    report.continuationHeader.height = 6;
+    report.continuationHeader.elements.push_back(label(QRectF(0, 0, 200, 4), QStringLiteral("Continuação")));
+    Element number = label(QRectF(244.3, 0, 40, 4), QStringLiteral("Página %1 de %2"), Qt::AlignRight, 8);
+    number.kind = ElementKind::PageNumber;
+    report.continuationHeader.elements.push_back(number);
+}
+
+// The first placed item whose text is `text` on `page`, or none.
+const Placed* placedText(const Document& document, int page, const QString& text) {
+    for (const Placed& item : document.items) {
+        if (item.page == page && item.text == text)
+            return &item;
+    }
+    return nullptr;
+}
+
+TEST(ReportLayout, ListsContinueUnderTheirCaptionsBelowTheContinuationHeader) {
     Rows header;
     header.add(1);
     Rows left;
-    for (int code = 1; code <= 60; ++code)
+    for (int code = 1; code <= 120; ++code)
         left.add(code);
     Rows right;
-    for (int code = 101; code <= 103; ++code)
+    for (int code = 1001; code <= 1003; ++code)
         right.add(code);
     Report report = twoLists(&header.table, &left.table, &right.table);
+    addContinuationHeader(report);
+    Element number = label(QRectF(244.3, 0, 40, 4), QStringLiteral("Página %1 de %2"), Qt::AlignRight, 8);
+    number.kind = ElementKind::PageNumber;
+    report.title.elements.push_back(number);
     const Document document = layOut(report);
 
-    // 210 - 2 x 6.35 of printable height: 43 rows under the title on page 1, 17 on page 2.
-    ASSERT_EQ(document.pageCount, 2);
-    const QStringList first = texts(dumpPage(document, 1));
-    const QStringList second = texts(dumpPage(document, 2));
-    EXPECT_TRUE(first.contains(QStringLiteral("43")));
-    EXPECT_FALSE(first.contains(QStringLiteral("44")));
-    EXPECT_TRUE(first.contains(QStringLiteral("103")));
-    EXPECT_EQ(second.first(), QStringLiteral("44")); // the list goes on at the top of the page
-    EXPECT_EQ(dumpPage(document, 2).first().section(' ', 1, 2), QStringLiteral("6.350 6.350"));
-    EXPECT_TRUE(second.contains(QStringLiteral("60")));
-    EXPECT_FALSE(second.contains(QStringLiteral("Esquerda"))); // titles print once
-    // Every row prints exactly once.
+    // 197.3 mm of printable height: 43 rows under the title on page 1, then 58 a page under the
+    // 6 mm continuation header and the captions.
+    ASSERT_EQ(document.pageCount, 3);
+    const int firstRow[] = {1, 44, 102};
+    for (int page = 1; page <= 3; ++page) {
+        const QStringList onPage = texts(dumpPage(document, page));
+        EXPECT_TRUE(onPage.contains(QStringLiteral("Página %1 de 3").arg(page))) << page;
+        EXPECT_EQ(onPage.contains(QStringLiteral("Continuação")), page > 1) << page;
+        // Both lists' captions on page 1, the long list's alone on the others, above its rows.
+        EXPECT_EQ(onPage.count(QStringLiteral("Código")), page == 1 ? 2 : 1) << page;
+        const Placed* caption = placedText(document, page, QStringLiteral("Código"));
+        const Placed* row = placedText(document, page, QString::number(firstRow[page - 1]));
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(row, nullptr) << page;
+        EXPECT_NEAR(row->box.top(), caption->box.top() - 1 + 5, 1e-6) << page; // under the 5 mm title
+        if (page > 1) {
+            EXPECT_NEAR(caption->box.top(), 6.35 + 6 + 1, 1e-6) << page;
+            EXPECT_FALSE(onPage.contains(QStringLiteral("Esquerda"))); // block titles print once
+            EXPECT_EQ(placedText(document, page, QString::number(firstRow[page - 1] - 1)), nullptr) << page;
+        }
+    }
+    EXPECT_NE(placedText(document, 1, QStringLiteral("1003")), nullptr);
+    EXPECT_NE(placedText(document, 3, QStringLiteral("120")), nullptr);
+    // Every row prints exactly once, nothing below the bottom margin.
     int codes = 0;
-    for (const QString& text : first + second)
-        codes += text.toInt() >= 1 && text.toInt() <= 60 && text == QString::number(text.toInt()) ? 1 : 0;
-    EXPECT_EQ(codes, 60);
+    for (const Placed& item : document.items) {
+        EXPECT_LE(item.box.bottom(), 210 - 6.35 + 1e-6) << item.text.toStdString();
+        const int code = item.text.toInt();
+        codes += code >= 1 && code <= 120 && item.text == QString::number(code) ? 1 : 0;
+    }
+    EXPECT_EQ(codes, 120);
 }
 
 TEST(ReportLayout, EmptyListPrintsItsCaptionsAlone) {
@@ -182,47 +219,149 @@ TEST(ReportLayout, EmptyListPrintsItsCaptionsAlone) {
     EXPECT_EQ(dump.count(QStringLiteral("Código")), 2);
 }
 
-TEST(ReportText, MemoWrapsAtWordsKeepsEmptyLinesAndClipsToItsBox) {
+TEST(ReportText, WrapsAtWordsKeepsEmptyLinesAndBreaksWordsWiderThanTheBox) {
     const Font font{QStringLiteral("Arial"), 9, false};
     const QStringList wrapped = wrapToWidth(font, QStringLiteral("um dois três\n\nquatro"),
                                             textWidthMm(font, QStringLiteral("um dois")) + 0.1);
     EXPECT_EQ(wrapped, (QStringList{QStringLiteral("um dois"), QStringLiteral("três"), QString(),
                                     QStringLiteral("quatro")}));
-    // A word wider than the box breaks inside itself rather than disappearing.
     const QStringList broken =
         wrapToWidth(font, QStringLiteral("abcdefghij"), textWidthMm(font, QStringLiteral("abcd")) + 0.05);
     EXPECT_EQ(broken.join(QString()), QStringLiteral("abcdefghij"));
     EXPECT_EQ(broken.first(), QStringLiteral("abcd"));
-
-    // A 9.26 mm box holds two 9 pt lines: the rest of the memo is not printed.
-    Rows header;
-    header.add(1, 0, 0, QStringLiteral("linha um\nlinha dois\nlinha três\nlinha quatro"));
-    Rows none;
-    Report report = twoLists(&header.table, &none.table, &none.table);
-    const QStringList dump = texts(dumpPage(layOut(report), 1));
-    EXPECT_TRUE(dump.contains(QStringLiteral("linha um")));
-    EXPECT_TRUE(dump.contains(QStringLiteral("linha dois")));
-    EXPECT_FALSE(dump.contains(QStringLiteral("linha três")));
 }
 
-TEST(ReportText, TextLongerThanItsBoxIsCutAtTheEdge) {
+// The memo of the title band (20 mm from the top, 9.26 mm high, 9 pt lines) holds `lines`
+// lines; the band's rule stands 9.74 mm under the memo's box, the blocks under the band.
+struct MemoCase {
+    int lines;
+    int lastPage;
+};
+
+TEST(ReportLayout, MemoPrintsWholeMovingWhatFollowsAndGoesOnAtTheNextPage) {
     const Font font{QStringLiteral("Arial"), 9, false};
-    const QString text = QStringLiteral("Fornecedor de materiais de construção");
-    const double width = textWidthMm(font, QStringLiteral("Fornecedor de mat")) + 0.01;
-    EXPECT_EQ(cutToWidth(font, text, width), QStringLiteral("Fornecedor de mat"));
-    EXPECT_EQ(cutToWidth(font, text, 500), text);
-    // A right-aligned value keeps its end: the box's left edge cuts it.
+    const double lineHeight = lineHeightMm(font);
+    for (const MemoCase c : {MemoCase{2, 1}, MemoCase{5, 1}, MemoCase{80, 2}}) {
+        QStringList lines;
+        for (int i = 1; i <= c.lines; ++i)
+            lines.append(i == 3 ? QString() : QStringLiteral("linha %1").arg(i)); // an empty line is kept
+        Rows header;
+        header.add(1, 0, 0, lines.join('\n'));
+        Rows left;
+        left.add(7);
+        Rows none;
+        Report report = twoLists(&header.table, &left.table, &none.table);
+        addContinuationHeader(report);
+        const Document document = layOut(report);
+        ASSERT_EQ(document.pageCount, c.lastPage) << c.lines;
+
+        const Placed* last = placedText(document, c.lastPage, QStringLiteral("linha %1").arg(c.lines));
+        ASSERT_NE(last, nullptr) << c.lines;
+        for (int i = 1; i <= c.lines; ++i) {
+            const QString text = QStringLiteral("linha %1").arg(i);
+            EXPECT_EQ(std::count_if(document.items.begin(), document.items.end(),
+                                    [&](const Placed& p) { return p.text == text; }),
+                      i == 3 ? 0 : 1)
+                << i;
+        }
+        // What stands below the memo keeps its distance to the memo's end (never less than its box).
+        const double memoEnd = std::max(last->box.bottom(), c.lastPage == 1 ? 6.35 + 20 + 9.26 : 0.0);
+        const Placed* rule = nullptr;
+        for (const Placed& item : document.items) {
+            if (item.kind == ElementKind::Line && item.page == c.lastPage)
+                rule = &item;
+        }
+        ASSERT_NE(rule, nullptr) << c.lines;
+        EXPECT_NEAR(rule->box.top(), memoEnd + 39 - 29.26, 1e-6) << c.lines;
+        const Placed* block = placedText(document, c.lastPage, QStringLiteral("Esquerda"));
+        ASSERT_NE(block, nullptr) << c.lines;
+        EXPECT_NEAR(block->box.top(), memoEnd + 40 - 29.26 + 1.588, 1e-6) << c.lines;
+        EXPECT_NE(placedText(document, c.lastPage, QStringLiteral("7")), nullptr) << c.lines;
+        if (c.lastPage == 2) {
+            // Page 1 is filled with lines to its foot; page 2 goes on under its header.
+            const Placed* first = placedText(
+                document, 2, QStringLiteral("linha %1").arg(int((210 - 2 * 6.35 - 20) / lineHeight) + 1));
+            ASSERT_NE(first, nullptr);
+            EXPECT_NEAR(first->box.top(), 6.35 + 6, 1e-6);
+        }
+    }
+}
+
+// Rows holding `amount` whose value box is `width` mm wide, right-aligned at 7 pt.
+Document amountIn(double amount, double width, Qt::Alignment alignment = Qt::AlignRight) {
     Rows header;
     header.add(1);
     Rows left;
-    left.add(1, 0, 1234567.25);
+    left.add(1, 0, amount);
     Rows none;
     Report report = twoLists(&header.table, &left.table, &none.table);
-    report.subReports[0].row.elements[2].box.setWidth(
-        textWidthMm(report.subReports[0].row.elements[2].font, QStringLiteral("67,25")) + 0.01);
-    EXPECT_TRUE(texts(dumpPage(layOut(report), 1)).contains(QStringLiteral("67,25")));
+    Element& value = report.subReports[0].row.elements[2];
+    value.box.setWidth(width);
+    value.alignment = alignment;
+    return layOut(report);
+}
+
+// The amount's row element, the only one that starts 40 mm into the left block's row.
+Placed amountPlaced(const Document& document) {
+    for (const Placed& item : document.items) {
+        if (std::abs(item.box.left() - (6.35 + 40)) < 1e-6 && item.box.top() > 60)
+            return item;
+    }
+    return {};
+}
+
+TEST(ReportText, NumbersPrintWholeInASmallerSizeOrAsHashesTextsAreCut) {
+    const Font font{QStringLiteral("Arial"), 7, false};
+    const QString text = QStringLiteral("1.234.567,25");
+    const double natural = textWidthMm(font, text);
+    struct Case {
+        double widthShare;
+        Qt::Alignment alignment;
+        double points; // 0: hashes
+    };
+    for (const Case c : {Case{1.0, Qt::AlignRight, 7}, Case{0.8, Qt::AlignRight, 5.6},
+                         Case{0.6, Qt::AlignLeft, 4.2}, Case{0.55, Qt::AlignRight, 0}}) {
+        const double width = natural * c.widthShare;
+        const Document document = amountIn(1234567.25, width, c.alignment);
+        const Placed placed = amountPlaced(document);
+        const QRectF box(6.35 + 40, 64.938, width, 3); // where the design puts it
+        if (c.points == 0) {
+            // Below 4 points: the box fills with "#", never with some of the digits.
+            const int hashes = int(width / textWidthMm(font, QStringLiteral("#")));
+            EXPECT_EQ(placed.text, QString(hashes, QLatin1Char('#')));
+            EXPECT_EQ(placed.font.points, 7);
+            continue;
+        }
+        EXPECT_EQ(placed.text, text) << c.widthShare;
+        EXPECT_NEAR(placed.font.points, c.points, 0.02) << c.widthShare;
+        EXPECT_GE(placed.font.points, 4);
+        EXPECT_LE(textWidthMm(placed.font, placed.text), width + 1e-6) << c.widthShare;
+        // Same baseline, same edge.
+        EXPECT_NEAR(placed.box.top() + ascentMm(placed.font), box.top() + ascentMm(font), 1e-6)
+            << c.widthShare;
+        EXPECT_NEAR(placed.box.right(), box.right(), 1e-6);
+        EXPECT_NEAR(placed.box.left(), box.left(), 1e-6);
+        EXPECT_EQ(placed.alignment, c.alignment);
+    }
+
+    // Texts are cut at their box's edge: the end of a left-aligned one, the start of a right-aligned one.
+    const Font nine{QStringLiteral("Arial"), 9, false};
+    const QString name = QStringLiteral("Fornecedor de materiais de construção");
+    const double width = textWidthMm(nine, QStringLiteral("Fornecedor de mat")) + 0.01;
+    EXPECT_EQ(cutToWidth(nine, name, width), QStringLiteral("Fornecedor de mat"));
+    EXPECT_EQ(cutToWidth(nine, name, 500), name);
+    Rows header;
+    header.add(1);
+    Rows left;
+    left.add(1, 0, 0, name);
+    Rows none;
+    Report report = twoLists(&header.table, &left.table, &none.table);
+    Element& value = report.subReports[0].row.elements[2];
+    value.field = QStringLiteral("TEXTO");
+    value.box.setWidth(textWidthMm(value.font, QStringLiteral("construção")) + 0.01);
+    EXPECT_TRUE(texts(dumpPage(layOut(report), 1)).contains(QStringLiteral("construção")));
     // 9 pt Arial: an "M" is 0.833 em wide.
-    EXPECT_NEAR(textWidthMm(font, QStringLiteral("M")), 0.833 * 9 * 25.4 / 72, 0.01);
+    EXPECT_NEAR(textWidthMm(nine, QStringLiteral("M")), 0.833 * 9 * 25.4 / 72, 0.01);
 }
 
 TEST(ReportPdf, TextStandsWhereTheLayoutPutsItWithEmbeddedFontsAndLosslessImages) {
