@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
              .arg(kFirstItem));
 
     console::TF_RConsoleDivergenciasCompras console(connection);
-    details::TF_RConsoleDivergenciasComprasDetalhe form(console);
+    details::TF_RConsoleDivergenciasComprasDetalhe form(console.MainTable, console.dsMainTable);
     form.CarregaDetalhe();
     std::printf("%d occurrence items; %d invoice items, %d order items\n",
                 form.memItensOcorencias.recordCount(), form.Q_ItensEntrada.recordCount(),
