@@ -413,29 +413,44 @@ TEST_F(WorkflowTest, AFailureAfterTheCommitLeavesTheFormInUndoMode) {
     items({"NO"});
     load();
     choose({3});
+    // Once the resolution is committed, every read of the invoice's items is interrupted, so that
+    // the reload fails after the occurrence items were read again.
     sqlite3* raw = dynamic_cast<sqlite::SqliteEngine&>(connection.engine()).handle();
+    struct Reads {
+        sqlite3* db;
+        bool refused = false;
+    } reads{raw};
+    sqlite3_progress_handler(
+        raw, 1,
+        [](void* context) {
+            auto* state = static_cast<Reads*>(context);
+            if (!state->refused)
+                return 0;
+            for (sqlite3_stmt* stmt = sqlite3_next_stmt(state->db, nullptr); stmt;
+                 stmt = sqlite3_next_stmt(state->db, stmt)) {
+                const QByteArray sql = QByteArray(sqlite3_sql(stmt)).toUpper();
+                if (sqlite3_stmt_busy(stmt) && sql.trimmed().startsWith("SELECT") &&
+                    sql.contains("ITEM_ENTRADA"))
+                    return 1;
+            }
+            return 0;
+        },
+        &reads);
     connection.beforeWrite = [&](const QString& statement) {
-        if (statement != QLatin1String("COMMIT"))
-            return;
-        // The invoice's items go away with the resolution, so that the reload fails.
-        ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE VELDO_MAT.ITEM_ENTRADA RENAME TO ITEM_ENTRADA_FORA", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK)
-            << sqlite3_errmsg(raw);
+        if (statement == QLatin1String("COMMIT"))
+            reads.refused = true; // from the commit's end on: a COMMIT reads nothing
     };
     script->expectConfirm(kResolveQuestion, true);
     script->expectError();
     click();
     connection.beforeWrite = nullptr;
+    sqlite3_progress_handler(raw, 0, nullptr, nullptr);
     EXPECT_EQ(occurrenceSituation(), "R");
     EXPECT_EQ(item(kFirstItem, "situacao"), "A");
     EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
     EXPECT_FALSE(connection.inTransaction());
 
     // The next click is the undo.
-    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE VELDO_MAT.ITEM_ENTRADA_FORA RENAME TO ITEM_ENTRADA", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
     script->expectConfirm(kResolvedUndoQuestion, true);
     click();
     EXPECT_EQ(occurrenceSituation(), "P");
@@ -491,8 +506,8 @@ TEST_F(WorkflowTest, OneOccurrenceResolvesWithoutTheDetailsForm) {
 // Resolving the same items again and again, each time with another type: every undo puts the
 // markers back as they were before its resolution, so only the latest type's marker is ever set.
 TEST_F(WorkflowTest, UndoPutsBackTheMarkersItsResolutionSet) {
-    const char* const markers[] = {"necessita_devolucao_integral", "necessita_ajustes", "necessita_complemento",
-                                   "necessita_devolucao_parcial"};
+    const char* const markers[] = {"necessita_devolucao_integral", "necessita_ajustes",
+                                   "necessita_complemento", "necessita_devolucao_parcial"};
     items({"NF", "NO"});
     for (int type : {11, 12, 13, 14, 11}) {
         SCOPED_TRACE(type);
@@ -520,8 +535,8 @@ TEST_F(WorkflowTest, UndoPutsBackTheMarkersItsResolutionSet) {
 TEST_F(WorkflowTest, PaymentTermsStayWithTheOccurrenceResolvedBesideAnotherOpenOne) {
     exec("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORRENCIA (ID_NOTA_ENTRADA_OCORRENCIA, SEQUENCIAL_NOTA_ENTRADA,"
          " ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, SITUACAO) VALUES (99, 1001, 2026, 101, 'P')");
-    const QString installments =
-        "SELECT count(*) FROM veldo_mat.ordem_compra_parcela WHERE ano_ordem_compra = 2026 AND numero_ordem_compra = 101";
+    const QString installments = "SELECT count(*) FROM veldo_mat.ordem_compra_parcela WHERE ano_ordem_compra "
+                                 "= 2026 AND numero_ordem_compra = 101";
     const QString recordedUnder =
         "SELECT count(*) FROM veldo_mat.oc_resolucao_alteracao WHERE id_nota_entrada_ocorrencia = %1";
     const struct {
@@ -530,13 +545,16 @@ TEST_F(WorkflowTest, PaymentTermsStayWithTheOccurrenceResolvedBesideAnotherOpenO
         const char* situation;
         const char* undoQuestion;
     } cases[] = {
-        {"without approval", 7, "R", "Ocorrências Aprovadas! Deseja remover a aprovação e desfazer os ajustes?"},
-        {"with approval", 8, "A", "Deseja desfazer a resolução das Ocorrências da Ordem de Compra 2026/101 ?"},
+        {"without approval", 7, "R",
+         "Ocorrências Aprovadas! Deseja remover a aprovação e desfazer os ajustes?"},
+        {"with approval", 8, "A",
+         "Deseja desfazer a resolução das Ocorrências da Ordem de Compra 2026/101 ?"},
     };
     items({"NO", "NO"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 101");
+        exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND "
+             "NUMERO_ORDEM_COMPRA = 101");
         load();
         choose({5, c.other});
         script->expectConfirm(kResolveQuestion, true);
@@ -557,14 +575,16 @@ TEST_F(WorkflowTest, PaymentTermsStayWithTheOccurrenceResolvedBesideAnotherOpenO
 // undo says so, names the order, and changes nothing.
 TEST_F(WorkflowTest, AnUndoOfOrderChangesNeverRecordedIsRefused) {
     occurrence("R", {"A"});
-    exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 3 WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
+    exec("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 3 WHERE "
+         "ID_NOTA_ENTRADA_OCORRENCIA = 1");
     load();
     ASSERT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
     const QStringList before = dump();
     script->expectConfirm(kResolvedUndoQuestion, true);
-    script->expectError("ORA-20006: As alterações que a resolução da ocorrência 1 fez na Ordem de Compra 2026/101 "
-                        "não foram registradas e não podem ser desfeitas automaticamente; desfaça-as manualmente "
-                        "na Ordem de Compra 2026/101. A resolução não foi desfeita.");
+    script->expectError(
+        "ORA-20006: As alterações que a resolução da ocorrência 1 fez na Ordem de Compra 2026/101 "
+        "não foram registradas e não podem ser desfeitas automaticamente; desfaça-as manualmente "
+        "na Ordem de Compra 2026/101. A resolução não foi desfeita.");
     click();
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(form->btnFechar->text(), "&Desfazer Resolução");
