@@ -79,7 +79,7 @@ BatchResolveDialog::BatchResolveDialog(dataset::Connection& connection, std::vec
 
 void BatchResolveDialog::buildForm() {
     setWindowTitle(QStringLiteral("Resolver Ocorrências Selecionadas"));
-    resize(1180, 600);
+    resize(1260, 600);
     auto* layout = new QVBoxLayout(this);
     lblResumo = new QLabel(this);
     lblResumo->setObjectName(QStringLiteral("lblResumo"));
@@ -135,25 +135,25 @@ void BatchResolveDialog::buildGrid() {
             .right(),
         GridColumn("view_ItensLoteNOTA", "Nota", "DOCUMENTO", 0, 70).notEditable().right(),
         GridColumn("view_ItensLoteSERIE", "Série", "SERIE", 0, 40).notEditable(),
-        GridColumn("view_ItensLoteRAZAO_SOCIAL_FORNECEDOR", "Fornecedor", "RAZAO_SOCIAL_FORNECEDOR", 0, 200)
+        GridColumn("view_ItensLoteRAZAO_SOCIAL_FORNECEDOR", "Fornecedor", "RAZAO_SOCIAL_FORNECEDOR", 0, 170)
             .notEditable(),
-        GridColumn("view_ItensLoteDESCRICAO_DIVERGENCIA", "Divergência", "DESCRICAO_DIVERGENCIA", 1, 300)
+        GridColumn("view_ItensLoteDESCRICAO_DIVERGENCIA", "Divergência", "DESCRICAO_DIVERGENCIA", 1, 260)
             .editedWith(EditorKind::Memo)
             .notEditable(),
-        GridColumn("view_ItensLoteDESCRICAO_TIPO_DIVERGENCIA", "Tipo", "DESCRICAO_TIPO_DIVERGENCIA", 1, 150)
+        GridColumn("view_ItensLoteDESCRICAO_TIPO_DIVERGENCIA", "Tipo", "DESCRICAO_TIPO_DIVERGENCIA", 1, 120)
             .notEditable(),
         GridColumn(kColunaCodigo, "Ocorrência", kCodigo, 2, 84)
             .editedWith(EditorKind::Button)
             .hint(QStringLiteral("Pesquisar Ocorrências"))
             .headerColored(filled)
             .refusedTextGoesToForm(),
-        GridColumn("view_ItensLoteDESCRICAO_OCORRENCIA_COMPRAS", "Descrição", kDescricaoOcorrencia, 2, 200)
+        GridColumn("view_ItensLoteDESCRICAO_OCORRENCIA_COMPRAS", "Descrição", kDescricaoOcorrencia, 2, 180)
             .notEditable(),
-        GridColumn(kColunaJustificativa, "Justificativa", kJustificativa, 2, 160)
+        GridColumn(kColunaJustificativa, "Justificativa", kJustificativa, 2, 150)
             .editedWith(EditorKind::Memo)
             .headerColored(filled)
             .startReadOnly(),
-        GridColumn("view_ItensLoteSUGESTAO", "Sugestão", kSugestao, 2, 70).notEditable().centred(),
+        GridColumn("view_ItensLoteSUGESTAO", "Sugestão", kSugestao, 2, 64).notEditable().centred(),
         GridColumn("view_ItensLoteID_NOTA_ENTRADA_OCORR_ITEM", "", kIdItem).hidden(),
         GridColumn("view_ItensLoteCODIGO_FORNECEDOR", "", QStringLiteral("CODIGO_FORNECEDOR")).hidden(),
         GridColumn("view_ItensLoteCATEGORIA_DIVERGENCIA", "", kCategoria).hidden(),
@@ -196,10 +196,11 @@ void BatchResolveDialog::reloadItems() {
     updateJustificationEditable();
 }
 
-// A suggested type is told apart until the clerk accepts it: its cells in blue italics.
+// A suggested type is told apart until the clerk accepts it: its cells in italics, blue where
+// the row is not highlighted.
 void BatchResolveDialog::drawCell(ui::CellDrawInfo& cell) const {
-    if (cell.record < 0 || cell.selected)
-        return;
+    if (cell.record < 0 || cell.focused)
+        return; // the focused cell keeps the grid's own highlight
     const int suggested =
         memItensLote.valueAt(cell.record, memItensLote.fieldByName(kSugerida).index()).toInt();
     const QString& field = cell.gridColumn->field;
@@ -209,7 +210,7 @@ void BatchResolveDialog::drawCell(ui::CellDrawInfo& cell) const {
     QFont italic = cell.painter->font();
     italic.setItalic(true);
     cell.painter->setFont(italic);
-    cell.painter->setPen(kSuggestedText);
+    cell.painter->setPen(cell.selected ? cell.textColor : kSuggestedText); // italics tell it on a chosen row
     const QRect text = cell.rect.adjusted(3, 0, -3, 0);
     cell.painter->drawText(text, int(cell.gridColumn->alignment),
                            cell.painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, text.width()));

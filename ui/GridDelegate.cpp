@@ -53,7 +53,10 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QModelIndex current = view_.tree_->currentIndex();
     const bool selected = view_.rowSelected(index);
     const bool focusedCell = selected && current.column() == index.column();
-    const bool highlighted = selected && (config.options.wholeRowSelection || focusedCell);
+    // Rows chosen together (multiSelect) show whole, as the rows they are.
+    const bool chosenRow = config.options.multiSelect && !model.isDetailRow(index) &&
+                           view_.tree_->selectionModel()->isRowSelected(index.row(), index.parent());
+    const bool highlighted = (selected && (config.options.wholeRowSelection || focusedCell)) || chosenRow;
     const bool active = view_.tree_->hasFocus() || view_.tree_->isAncestorOf(QApplication::focusWidget());
 
     CellDrawInfo info;
