@@ -50,6 +50,8 @@ TEST(RewriteOracleSqlErrors, MalformedStatementsNameTheProblemAndWhere) {
 TEST(RewriteOracleSqlErrors, DeepNestingIsRefusedBeforeItExhaustsTheStack) {
     const QString nested = "SELECT " + QString(100000, u'(') + "1" + QString(100000, u')') + " FROM dual";
     EXPECT_THROW(rewriteOracleSql(nested), DatabaseError);
+    const QString deepButFine = "SELECT " + QString(200, u'(') + "1" + QString(200, u')') + " FROM dual";
+    EXPECT_EQ(rewriteOracleSql(deepButFine).sql, deepButFine);
     const QString signs = "SELECT " + QString("- ").repeated(100000) + "1 FROM dual";
     EXPECT_EQ(rewriteOracleSql(signs).sql, signs);
 }

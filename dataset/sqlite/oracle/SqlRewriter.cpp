@@ -839,12 +839,15 @@ private:
         return name;
     }
 
-    // The walk recurses for each parenthesis and CASE: refuse nesting that could exhaust the
-    // stack (SQLite itself stops at an expression depth of 1000).
+    // The walk recurses for each parenthesis and CASE, through about ten frames a level since it
+    // types the operands: refuse nesting that could exhaust the stack, in a sanitizer's build too
+    // (SQLite itself stops at an expression depth of 1000; no statement of the product nests 20).
     struct Nesting {
+        static constexpr int kMaxDepth = 250;
         Nesting(Rewriter& rewriter, int token) : depth(rewriter.depth_) {
-            if (++depth > 1000)
-                rewriter.unsupported(QStringLiteral("parentheses or CASE nested more than 1000 deep at %1")
+            if (++depth > kMaxDepth)
+                rewriter.unsupported(QStringLiteral("parentheses or CASE nested more than %1 deep at %2")
+                                         .arg(kMaxDepth)
                                          .arg(rewriter.at(token)));
         }
         ~Nesting() { --depth; }
