@@ -9,6 +9,8 @@
 #include "details/items/OccurrenceTypeChoice.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <tuple>
 
 namespace erp::batch {
@@ -24,6 +26,39 @@ const QString kJustificativa = QStringLiteral("JUSTIFICATIVA");
 const QString kNecessitaJustificativa = QStringLiteral("NECESSITA_JUSTIFICATIVA");
 const QString kFornecedor = QStringLiteral("CODIGO_FORNECEDOR");
 const QString kTipoDivergencia = QStringLiteral("TIPO_DIVERGENCIA");
+
+// The suggested type comes in as the details would take it (still offered, of the item's kind,
+// with its description and flags), asked of the catalogue once per kind and type, however many
+// items it is suggested for.
+class TypeChoices {
+public:
+    bool take(dataset::Connection& connection, dataset::Dataset& items, double type) {
+        const auto key = std::make_pair(items.fieldByName(kTipoDivergencia).asString(), type);
+        const auto known = taken_.find(key);
+        if (known == taken_.end()) {
+            std::optional<std::vector<QVariant>> values;
+            if (details::chooseOccurrenceType(connection, items, type)) {
+                values.emplace();
+                for (const QString& field : kTypeFields)
+                    values->push_back(items.fieldByName(field).value());
+            }
+            taken_.emplace(key, values);
+            return values.has_value();
+        }
+        if (!known->second)
+            return false;
+        items.edit();
+        for (int i = 0; i < kTypeFields.size(); ++i)
+            items.fieldByName(kTypeFields[i]).setValue((*known->second)[size_t(i)]);
+        return true;
+    }
+
+private:
+    static inline const QStringList kTypeFields{
+        kCodigo, QStringLiteral("DESCRICAO_OCORRENCIA_COMPRAS"), kNecessitaJustificativa,
+        QStringLiteral("NECESSITA_APROVACAO"), QStringLiteral("OPERACAO")};
+    std::map<std::pair<QString, double>, std::optional<std::vector<QVariant>>> taken_;
+};
 
 } // namespace
 
@@ -55,6 +90,7 @@ void loadBatchItems(dataset::Connection& connection, const std::vector<double>& 
     items.close();
     items.open();
     const SuggestionBook book(readHistory(connection));
+    TypeChoices typeChoices;
     const dataset::ControlsDisabled quiet(items);
     for (size_t from = 0; from < occurrences.size(); from += kMaxOccurrencesPerStatement) {
         const int count = int(std::min<size_t>(kMaxOccurrencesPerStatement, occurrences.size() - from));
@@ -77,9 +113,7 @@ void loadBatchItems(dataset::Connection& connection, const std::vector<double>& 
             const Suggestion suggestion = book.suggest(
                 items.fieldByName(kFornecedor).asFloat(),
                 {items.fieldByName(kTipoDivergencia).asString(), items.fieldByName(kCategoria).asString()});
-            // The suggested type comes in as the details would take it: still offered, of the
-            // item's kind, with its description and flags.
-            if (suggestion.exists() && details::chooseOccurrenceType(connection, items, suggestion.type)) {
+            if (suggestion.exists() && typeChoices.take(connection, items, suggestion.type)) {
                 items.fieldByName(kSugestao).setValue(suggestion.share());
                 items.fieldByName(kSugerida).setValue(1);
                 items.post();

@@ -17,7 +17,7 @@ struct ReleaseForm {
 
 } // namespace
 
-bool openBatchResolve(console::TF_RConsoleDivergenciasCompras& console,
+void openBatchResolve(console::TF_RConsoleDivergenciasCompras& console,
                       const std::vector<double>& occurrences) {
     const ResolveOccurrence resolve = [&console](const PlannedOccurrence& planned) {
         return resolveThroughDetails(console.MainTable, console.dsMainTable, planned);
@@ -25,7 +25,6 @@ bool openBatchResolve(console::TF_RConsoleDivergenciasCompras& console,
     std::unique_ptr<BatchResolveDialog, ReleaseForm> dialog(
         new BatchResolveDialog(console.MainTable.connection(), occurrences, resolve));
     dialog->showModal();
-    return true;
 }
 
 } // namespace erp::batch

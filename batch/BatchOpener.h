@@ -10,7 +10,7 @@ namespace erp::batch {
 
 // Shows "Resolver Ocorrências Selecionadas" modally for `occurrences` of the console's list and
 // releases it once it is closed; each occurrence is resolved through the details' resolve.
-bool openBatchResolve(console::TF_RConsoleDivergenciasCompras& console,
+void openBatchResolve(console::TF_RConsoleDivergenciasCompras& console,
                       const std::vector<double>& occurrences);
 
 } // namespace erp::batch

@@ -320,10 +320,8 @@ void BatchResolveDialog::codigoEditValueChanged() {
     if (!memItensLote.isEditing())
         memItensLote.edit();
     if (dataset::isNull(code)) {
-        // No type: nothing of the one before stays, its flags neither.
-        for (const QString& field : {kCodigo, kDescricaoOcorrencia, kOperacao, kNecessitaJustificativa,
-                                     QStringLiteral("NECESSITA_APROVACAO"), kSugestao})
-            memItensLote.fieldByName(field).clear();
+        details::clearOccurrenceType(memItensLote);
+        memItensLote.fieldByName(kSugestao).clear();
         memItensLote.fieldByName(kSugerida).setValue(0);
         updateJustificationEditable();
         refreshSummaryLine();
@@ -345,11 +343,7 @@ void BatchResolveDialog::chooseType(double code) {
 }
 
 void BatchResolveDialog::typeNotFound() {
-    if (!memItensLote.isEditing())
-        memItensLote.edit();
-    for (const QString& field : {kCodigo, kDescricaoOcorrencia, kOperacao, kNecessitaJustificativa,
-                                 QStringLiteral("NECESSITA_APROVACAO")})
-        memItensLote.fieldByName(field).clear();
+    details::clearOccurrenceType(memItensLote);
     memItensLote.fieldByName(kSugerida).setValue(0);
     updateJustificationEditable();
     ui::MessageService::warning(QStringLiteral("Ocorrência não localizada!"));

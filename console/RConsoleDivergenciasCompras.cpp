@@ -337,8 +337,8 @@ void TF_RConsoleDivergenciasCompras::btnResolverSelecionadasClick() {
     if (occurrences.empty())
         return;
     QPointer<TF_RConsoleDivergenciasCompras> self(this);
-    const bool normalEnd = g_batchResolver(*this, occurrences);
-    if (self && normalEnd)
+    g_batchResolver(*this, occurrences);
+    if (self)
         reloadList(); // the resolved occurrences leave the pending list
 }
 

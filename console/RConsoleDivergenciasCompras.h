@@ -45,9 +45,8 @@ public:
     void MostraPendentesFornecedor(double company, double supplier);
 
     // How the occurrences selected in the pending list are resolved at once; it receives the
-    // console and the chosen occurrences' ids in the list's order. Returns false when it ended
-    // by an error.
-    using BatchResolver = std::function<bool(TF_RConsoleDivergenciasCompras&, const std::vector<double>&)>;
+    // console and the chosen occurrences' ids in the list's order. An error leaves it.
+    using BatchResolver = std::function<void(TF_RConsoleDivergenciasCompras&, const std::vector<double>&)>;
     static void setBatchResolver(BatchResolver resolver);
 
     // The computer's clock, replaceable so the check can be tried with any difference.

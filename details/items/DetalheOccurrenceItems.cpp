@@ -47,13 +47,6 @@ const QString kOcorrenciaNaoLocalizada = QStringLiteral("Ocorrência não locali
 const QString kJustificativaObrigatoria =
     QStringLiteral("A Ocorrência informada exige o preenchimento do campo \"Justificativa\".");
 
-// A row without a type has none of a type's flags either: no justification or approval is
-// asked for, and no action named.
-void clearType(dataset::Dataset& items) {
-    for (const QString& field : {kCodigo, kDescricaoOcorrencia, kNecessitaJustificativa, kNecessitaAprovacao, kOperacao})
-        items.fieldByName(field).clear();
-}
-
 QToolButton* rowButton(QWidget* parent, const QString& name, const QString& hint,
                        QStyle::StandardPixmap glyph) {
     auto* button = new QToolButton(parent);
@@ -338,7 +331,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::
     if (dataset::isNull(codigo)) {
         // An emptied cell takes the type away without a word, its flags with it: a justification
         // the cell no longer allows must not be asked for on the post.
-        clearType(memItensOcorencias);
+        clearOccurrenceType(memItensOcorencias);
         setJustificativaEditable(false);
         return;
     }
@@ -360,7 +353,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::escolheTipo(double codigo) {
 void TF_RConsoleDivergenciasComprasDetalhe::tipoNaoLocalizado() {
     if (!memItensOcorencias.isEditing())
         memItensOcorencias.edit();
-    clearType(memItensOcorencias);
+    clearOccurrenceType(memItensOcorencias);
     setJustificativaEditable(false);
     ui::MessageService::warning(kOcorrenciaNaoLocalizada);
 }

@@ -31,4 +31,12 @@ bool chooseOccurrenceType(dataset::Connection& connection, dataset::Dataset& ite
     return true;
 }
 
+void clearOccurrenceType(dataset::Dataset& items) {
+    if (!items.isEditing())
+        items.edit();
+    for (const char* field : {"ID_OCORRENCIAS_COMPRAS", "DESCRICAO_OCORRENCIA_COMPRAS",
+                              "NECESSITA_JUSTIFICATIVA", "NECESSITA_APROVACAO", "OPERACAO"})
+        items.fieldByName(QString::fromLatin1(field)).clear();
+}
+
 } // namespace erp::details

@@ -14,4 +14,8 @@ namespace erp::details {
 // type has the code, and the row is then left as it was.
 bool chooseOccurrenceType(dataset::Connection& connection, dataset::Dataset& items, double code);
 
+// Takes the type away from the current row of `items` (put in edit mode), with everything the
+// type brought: a row without a type asks for no justification or approval and names no action.
+void clearOccurrenceType(dataset::Dataset& items);
+
 } // namespace erp::details
