@@ -32,6 +32,9 @@ fi
 
 # Paths under the repository reach ccache relative to it, so every clone shares one cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+# The sanitizer build carries debug information, which would make ccache hash the build
+# folder's path: a clone in another folder would then miss every object and build cold.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 werror=OFF
 if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
