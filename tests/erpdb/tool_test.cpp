@@ -1,6 +1,7 @@
 #include "connection/RolePassword.h"
 #include "connection/RolePasswordRule.h"
 #include "erpdb/data/DemoData.h"
+#include "erpdb/data/FolderAccess.h"
 #include "tests/erpdb/ToolProcess.h"
 
 #include <QDir>
@@ -14,18 +15,35 @@ namespace {
 using erp::test::erpdb;
 using Outcome = erp::test::ToolOutcome;
 
-// One demo database for the whole suite: creating it is what the first test checks.
+// The tool creates one demo database per suite (the first test checks that creation); each test
+// works on a copy of its own, so that the users and role passwords one test stores never reach
+// another, and creating takes seconds where copying takes none.
 class ErpdbTool : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir = new QTemporaryDir;
-        folder = dir->filePath("demo");
-        creation = erpdb({"create", folder, "--demo"});
+        templateDir = new QTemporaryDir;
+        templateFolder = templateDir->filePath("demo");
+        creation = erpdb({"create", templateFolder, "--demo"});
     }
-    static void TearDownTestSuite() { delete dir; }
+    static void TearDownTestSuite() {
+        delete templateDir;
+        templateDir = nullptr;
+    }
 
-    static QString writeSecret(const QString& name, const QByteArray& secret) {
-        const QString path = dir->filePath(name);
+    void SetUp() override {
+        ASSERT_EQ(creation.exitCode, 0) << creation.err.toStdString();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.filePath("demo");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QDir source(templateFolder);
+        for (const QString& file : source.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(file), QDir(folder).filePath(file)))
+                << file.toStdString();
+        erp::erpdb::restrictAccess(folder, std::nullopt); // the modes the tool gives its folders
+    }
+
+    QString writeSecret(const QString& name, const QByteArray& secret) {
+        const QString path = dir.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); // as secrets are kept
@@ -33,16 +51,19 @@ protected:
         return path;
     }
 
-    static inline QTemporaryDir* dir = nullptr;
-    static inline QString folder;
+    static inline QTemporaryDir* templateDir = nullptr;
+    static inline QString templateFolder;
     static inline Outcome creation;
+
+    QTemporaryDir dir;
+    QString folder;
 };
 
 } // namespace
 
 TEST_F(ErpdbTool, CreatesTheDemoDatabaseAndRefusesToOverwriteIt) {
     ASSERT_EQ(creation.exitCode, 0) << creation.err.toStdString();
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("VELDO_MAT.db")));
+    EXPECT_TRUE(QFile::exists(QDir(templateFolder).filePath("VELDO_MAT.db")));
     const Outcome again = erpdb({"create", folder, "--demo"});
     EXPECT_NE(again.exitCode, 0);
     EXPECT_TRUE(again.err.contains(folder)) << again.err.toStdString();
@@ -55,8 +76,10 @@ TEST_F(ErpdbTool, RunsOracleStatementsAsTheProductSendsThem) {
     };
     const Case cases[]{
         {"select user \"USER\" from dual", "USER\nCOMPRADOR\n"},
-        {"select to_char(7,'09') A, TO_CHAR(2.5,'990.00') B, SUBSTR('abcdef',0,3) C from dual", "A\tB\tC\n 07\t   2.50\tabc\n"},
-        {"select TRUNC(TO_DATE('2024-03-05 17:45:10','YYYY-MM-DD HH24:MI:SS')) D from dual", "D\n05/03/2024\n"},
+        {"select to_char(7,'09') A, TO_CHAR(2.5,'990.00') B, SUBSTR('abcdef',0,3) C from dual",
+         "A\tB\tC\n 07\t   2.50\tabc\n"},
+        {"select TRUNC(TO_DATE('2024-03-05 17:45:10','YYYY-MM-DD HH24:MI:SS')) D from dual",
+         "D\n05/03/2024\n"},
         {"SELECT LOGOTIPO FROM VELDO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = 99", "LOGOTIPO\n"},
         {"begin VELDO.PKG_VELDO.SET_EMPRESA(3); end;", ""},
     };
@@ -99,12 +122,15 @@ TEST_F(ErpdbTool, FailingStatementsAndBadLoginsExitNonZeroWithTheMessage) {
 }
 
 TEST_F(ErpdbTool, StoresOnlyARolePasswordTheLibraryAccepts) {
-    for (const QByteArray& password : {QByteArray("minusculas123"), QByteArray("COM BRANCO"), QByteArray("TRAÇO-1")}) {
-        const Outcome refused = erpdb({"role-password", folder, "--password-file", writeSecret("role", password)});
+    for (const QByteArray& password :
+         {QByteArray("minusculas123"), QByteArray("COM BRANCO"), QByteArray("TRAÇO-1")}) {
+        const Outcome refused =
+            erpdb({"role-password", folder, "--password-file", writeSecret("role", password)});
         EXPECT_EQ(refused.exitCode, 1) << password.constData();
         EXPECT_TRUE(refused.err.contains(erp::connection::rolePasswordRule())) << refused.err.toStdString();
     }
-    const Outcome stored = erpdb({"role-password", folder, "--password-file", writeSecret("role", "PAPEL2026")});
+    const Outcome stored =
+        erpdb({"role-password", folder, "--password-file", writeSecret("role", "PAPEL2026")});
     EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
 }
 
@@ -142,7 +168,7 @@ TEST_F(ErpdbTool, ArgumentsAndFilesItCannotUseAreNamed) {
     const QString loose = writeSecret("loose", "PAPEL2026");
     QFile::setPermissions(loose, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                      QFileDevice::ReadOther);
-    const QString pipe = dir->filePath("pipe");
+    const QString pipe = dir.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString login = writeSecret("login-ok", "s3nha");
     const struct Case {
@@ -150,10 +176,10 @@ TEST_F(ErpdbTool, ArgumentsAndFilesItCannotUseAreNamed) {
         int exitCode;
         const char* message;
     } cases[]{
-        {{"create", dir->filePath("big"), "--occurrences", "99999999999", "--items", "1"},
+        {{"create", dir.filePath("big"), "--occurrences", "99999999999", "--items", "1"},
          2,
          "--occurrences must be at most 2147483647"},
-        {{"create", dir->filePath("big"), "--occurrences", "-3", "--items", "1"},
+        {{"create", dir.filePath("big"), "--occurrences", "-3", "--items", "1"},
          2,
          "--occurrences must be a positive whole number"},
         {{"user", folder, "AUDITOR", "--password-file", login, "--companies", "1,2,1"},
@@ -161,12 +187,12 @@ TEST_F(ErpdbTool, ArgumentsAndFilesItCannotUseAreNamed) {
          "--companies names company 1 twice"},
         {{"role-password", folder, "--password-file", loose}, 1, "(permissões 0644)"},
         {{"user", folder, "AUDITOR", "--password-file", pipe}, 1, "não é um arquivo comum"},
-        {{"user", folder, "AUDITOR", "--password-file", dir->path()}, 1, "não é um arquivo comum"},
+        {{"user", folder, "AUDITOR", "--password-file", dir.path()}, 1, "não é um arquivo comum"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = erpdb(c.arguments);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.message << ": " << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains(QString::fromUtf8(c.message))) << outcome.err.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(dir->filePath("big")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("big")));
 }
