@@ -1,6 +1,9 @@
+#include "console/ConsoleStatements.h"
+#include "details/comparison/ComparisonStatements.h"
+#include "details/conference/ConferenceStatements.h"
 #include "erpdb/data/DatabaseCreator.h"
 
-#include "tests/erpdb_data/ConsoleStatements.h"
+#include "tests/erpdb_data/ProductConnection.h"
 #include "tests/erpdb_data/RawDatabase.h"
 
 #include <QTemporaryDir>
@@ -12,10 +15,12 @@
 namespace erp::erpdb {
 namespace {
 
+using testing::ProductConnection;
 using testing::RawDatabase;
 using Rows = std::vector<std::string>;
 
-// One demo database for the whole suite: these tests only read it.
+// One demo database for the whole suite: these tests only read it (the product's statements
+// run as a login whose password they set).
 class DemoDataTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -45,6 +50,44 @@ std::vector<std::string> firstColumn(const Rows& rows) {
     return result;
 }
 
+// The console's list of one company and situation, as the console runs it.
+Rows occurrenceList(ProductConnection& product, int company, const char* situation,
+                    const QStringList& columns) {
+    return product.rows(console::mainTableSql(),
+                        {{"codigo_empresa", company}, {"situacao", QString::fromLatin1(situation)}}, columns);
+}
+
+Rows companyList(ProductConnection& product) {
+    return product.rows(console::empresaSql(), {}, {"CODIGO_EMPRESA", "RAZAO_SOCIAL"});
+}
+
+// How the details form compares one invoice item with the order: the material, then its nine
+// flags (quantity, unit price, unit, total, freight, surcharge, discount, ST, IPI) of the row
+// that decides for it, the invoice's own, which the statement puts first; "<no row>" when the
+// order has no item of that material.
+std::string itemComparison(ProductConnection& product, int invoice, int material) {
+    const QStringList columns{"CODIGO_MATERIAL",           "DIVERGENCIA_QTDE",
+                              "DIVERGENCIA_VALOR",         "DIVERGENCIA_UNIDADE",
+                              "DIVERGENCIA_VALOR_TOTAL",   "DIVERGENCIA_FRETE",
+                              "DIVERGENCIA_ACRESCIMOS",    "DIVERGENCIA_DESCONTOS",
+                              "DIVERGENCIA_VALOR_ICMS_ST", "DIVERGENCIA_VALOR_IPI"};
+    for (const std::string& row :
+         product.rows(details::divergenciaNotaXOcSql(), {{"sequencial_nota_entrada", invoice}}, columns)) {
+        const auto split = row.find('|');
+        if (row.substr(0, split) != std::to_string(material))
+            continue;
+        std::string flags = row.substr(split + 1);
+        std::erase(flags, '|');
+        return std::to_string(material) + "|" + flags;
+    }
+    return "<no row>";
+}
+
+// The rows by which the conference tab tells that an invoice carries a composition.
+std::size_t compositionRows(ProductConnection& product, int invoice) {
+    return product.rows(details::composicaoSql(), {{"p_sequencial_nota_entrada", invoice}}, {}).size();
+}
+
 TEST_F(DemoDataTest, ConsoleListsOccurrencesOfEachCompanyAndSituation) {
     struct Case {
         int company;
@@ -61,19 +104,26 @@ TEST_F(DemoDataTest, ConsoleListsOccurrencesOfEachCompanyAndSituation) {
         {2, "R", {"22"}},
         {3, "P", {"30"}},
     };
+    ProductConnection product(folder());
     for (const auto& c : cases)
-        EXPECT_EQ(firstColumn(db.rows(testing::occurrenceList(c.company, c.situation))), c.ids) << c.company << c.situation;
+        EXPECT_EQ(occurrenceList(product, c.company, c.situation, {"ID_NOTA_ENTRADA_OCORRENCIA"}), c.ids)
+            << c.company << c.situation;
 
-    // The latest conference names who received the goods; the order side has its terms.
-    EXPECT_EQ(db.rows(testing::occurrenceList(2, "P")),
-              Rows({"20|O|55|Pecuária Três Lagoas Ltda|Pecuária Três Lagoas Ltda|28 DDL|ARMANDO.MOREIRA|ROBERTO.SILVA"}));
+    // The latest conference names who received the goods; the order side has its terms, as the
+    // package tells them: the days of each installment.
+    EXPECT_EQ(occurrenceList(product, 2, "P",
+                             {"ID_NOTA_ENTRADA_OCORRENCIA", "SITUACAO_NE", "CODIGO_MODELO_DOCUMENTO",
+                              "RAZAO_SOCIAL_FORNECEDOR", "RAZAO_SOCIAL_FORNECEDOR_OC", "PRAZO_PAGAMENTO_OC",
+                              "USUARIO_APROVADO_OC", "USUARIO_RECEPCAO_FISICA_NE"}),
+              Rows({"20|O|55|Pecuária Três Lagoas Ltda|Pecuária Três Lagoas Ltda|28|ARMANDO.MOREIRA|ROBERTO.SILVA"}));
 }
 
 TEST_F(DemoDataTest, DemoUserChoosesAmongItsCompaniesWithSalesParameters) {
-    EXPECT_EQ(db.rows(testing::companyList()),
-              Rows({"1|(01) Laticínios Serra Azul S.A.", "2|(02) Frigorífico Vale do Itajaí Ltda"}));
-    RawDatabase auditor(folder(), "AUDITOR");
-    EXPECT_EQ(firstColumn(auditor.rows(testing::companyList())), Rows({"1", "2", "3"}));
+    ProductConnection buyer(folder());
+    EXPECT_EQ(companyList(buyer),
+              Rows({"1|( 01) Laticínios Serra Azul S.A.", "2|( 02) Frigorífico Vale do Itajaí Ltda"}));
+    ProductConnection auditor(folder(), QStringLiteral("AUDITOR"));
+    EXPECT_EQ(firstColumn(companyList(auditor)), Rows({"1", "2", "3"}));
     EXPECT_EQ(db.rows("SELECT CODIGO_EMPRESA, FORMA_BAIXAR_DIVERGENCIA FROM VELDO_MAT.NOTA_ENTRADA_PARAMETROS ORDER BY 1"),
               Rows({"1|0", "2|1"}));
 }
@@ -159,17 +209,19 @@ TEST_F(DemoDataTest, ItemValuesProduceTheDivergencesTheGridsShow) {
         {2002, 2001, "000000000"}, // salt matches once converted to sacks
         {2001, 3001, "010100000"},
     };
+    ProductConnection product(folder());
     for (const auto& c : cases)
-        EXPECT_EQ(db.scalar(testing::itemComparison(c.invoice, c.material)), std::to_string(c.material) + "|" + c.flags)
+        EXPECT_EQ(itemComparison(product, c.invoice, c.material), std::to_string(c.material) + "|" + c.flags)
             << c.invoice << "/" << c.material;
     // Invoice items without an order counterpart: the whole row is highlighted.
-    EXPECT_EQ(db.scalar(testing::itemComparison(1006, 1006)), "<no row>");
-    EXPECT_EQ(db.scalar(testing::itemComparison(1011, 1002)), "<no row>");
+    EXPECT_EQ(itemComparison(product, 1006, 1006), "<no row>");
+    EXPECT_EQ(itemComparison(product, 1011, 1002), "<no row>");
 }
 
 TEST_F(DemoDataTest, ConferenceOfTheMeatInvoiceHasEverySourceOfComponentRows) {
-    EXPECT_EQ(db.count(testing::compositionCheck(2001)), 2);
-    EXPECT_EQ(db.count(testing::compositionCheck(1001)), 0);
+    ProductConnection product(folder());
+    EXPECT_EQ(compositionRows(product, 2001), 2u);
+    EXPECT_EQ(compositionRows(product, 1001), 0u);
     const std::pair<const char*, const char*> sources[] = {
         {"reception by material", "SELECT 1 FROM VELDO_VEN.ITEM_RECEPCAO_MATERIAL I JOIN VELDO_VEN.RECEPCAO_PRODUTO R USING (ID_RECEPCAO_PRODUTO)"
                                   " JOIN VELDO_MAT.NOTA_ENTRADA N ON N.NOTA_ENTRADA = R.NUMERO_NOTA_ENTRADA AND N.SERIE = R.SERIE"

@@ -1,6 +1,7 @@
+#include "console/ConsoleStatements.h"
 #include "erpdb/data/DatabaseCreator.h"
 
-#include "tests/erpdb_data/ConsoleStatements.h"
+#include "tests/erpdb_data/ProductConnection.h"
 #include "tests/erpdb_data/RawDatabase.h"
 
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 namespace erp::erpdb {
 namespace {
 
+using testing::ProductConnection;
 using testing::RawDatabase;
 using Rows = std::vector<std::string>;
 
@@ -37,16 +39,27 @@ protected:
         }
         return all;
     }
+
+    // How many occurrences the console lists for the company and situation.
+    static std::size_t listed(const QString& folder, int company, const char* situation) {
+        ProductConnection product(folder);
+        return product
+            .rows(console::mainTableSql(),
+                  {{"codigo_empresa", company}, {"situacao", QString::fromLatin1(situation)}},
+                  {"ID_NOTA_ENTRADA_OCORRENCIA"})
+            .size();
+    }
 };
 
 TEST_F(GeneratedDataTest, HalfTheOccurrencesArePendingInTheFirstCompanyAndTheRestSpread) {
-    RawDatabase db(generate("g", 301, 3, 7));
+    const QString folder = generate("g", 301, 3, 7);
+    RawDatabase db(folder);
 
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA"), "301");
     EXPECT_EQ(db.scalar("SELECT COUNT(*), COUNT(DISTINCT SEQUENCIAL_NOTA_ENTRADA) FROM VELDO_MAT.ITEM_ENTRADA"), "903|301");
     EXPECT_EQ(db.scalar("SELECT COUNT(*), COUNT(DISTINCT CODIGO_MATERIAL || '/' || NUMERO_ORDEM_COMPRA) FROM VELDO_MAT.ITEM_COMPRA"), "903|903");
     // the console's own list: one row per pending occurrence, no duplicates
-    EXPECT_EQ(db.rows(testing::occurrenceList(1, "P")).size(), 151u);
+    EXPECT_EQ(listed(folder, 1, "P"), 151u);
 
     const Rows spread = db.rows("SELECT DISTINCT NE.CODIGO_EMPRESA || O.SITUACAO FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA O"
                                 "  JOIN VELDO_MAT.NOTA_ENTRADA NE USING (SEQUENCIAL_NOTA_ENTRADA) ORDER BY 1");
@@ -79,9 +92,11 @@ TEST_F(GeneratedDataTest, SameSeedGivesTheSameDatabaseAndAnotherSeedAnother) {
 }
 
 TEST_F(GeneratedDataTest, DemoUserSeesTheFirstCompany) {
-    RawDatabase db(generate("g", 2, 1, 1));
-    EXPECT_EQ(db.rows(testing::companyList()).front(), "1|(01) Laticínios Serra Azul S.A.");
-    EXPECT_EQ(db.rows(testing::occurrenceList(1, "P")).size(), 1u);
+    const QString folder = generate("g", 2, 1, 1);
+    ProductConnection product(folder);
+    EXPECT_EQ(product.rows(console::empresaSql(), {}, {"CODIGO_EMPRESA", "RAZAO_SOCIAL"}).front(),
+              "1|( 01) Laticínios Serra Azul S.A.");
+    EXPECT_EQ(listed(folder, 1, "P"), 1u);
 }
 
 } // namespace

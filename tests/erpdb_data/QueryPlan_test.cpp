@@ -1,7 +1,15 @@
+#include "console/ConsoleStatements.h"
+#include "details/comparison/ComparisonStatements.h"
+#include "details/conference/ConferenceStatements.h"
+#include "details/form/LoadingStatements.h"
+#include "details/items/OccurrenceItemStatements.h"
+#include "details/report/ReportStatements.h"
+#include "details/workflow/WorkflowStatements.h"
 #include "erpdb/data/DatabaseCreator.h"
 
-#include "tests/erpdb_data/ConsoleStatements.h"
+#include "tests/erpdb_data/ProductConnection.h"
 #include "tests/erpdb_data/RawDatabase.h"
+#include "tests/support/db/QueryPlan.h"
 
 #include <QTemporaryDir>
 
@@ -10,9 +18,11 @@
 namespace erp::erpdb {
 namespace {
 
+using testing::ProductConnection;
 using testing::RawDatabase;
+using Params = ProductConnection::Params;
 
-// Every statement the screens run, in SQLite syntax, must reach the large tables through
+// Every statement the screens run, as the engine runs it, must reach the large tables through
 // an index: a generated database of a few hundred occurrences is enough for the planner to
 // show a full scan, since without statistics it does not depend on the data.
 class QueryPlanTest : public ::testing::Test {
@@ -23,24 +33,24 @@ protected:
         options.content = CreateOptions::Content::Generated;
         options.occurrences = 300;
         options.itemsPerInvoice = 3;
-        createDatabase(root_->filePath("g"), options);
+        createDatabase(folder(), options);
     }
     static void TearDownTestSuite() {
         delete root_;
         root_ = nullptr;
     }
+    static QString folder() { return root_->filePath("g"); }
 
-    RawDatabase db{root_->filePath("g")};
-
-    // The plan's lines that read a whole table.
-    std::vector<std::string> scans(const std::string& sql) {
-        std::vector<std::string> found;
-        for (const auto& line : db.rows("EXPLAIN QUERY PLAN " + sql)) {
-            const std::string detail = line.substr(line.rfind('|') + 1);
-            if (detail.rfind("SCAN ", 0) == 0 && detail.find("CONSTANT ROW") == std::string::npos &&
-                detail.find("(subquery") == std::string::npos && detail.rfind("SCAN tmp", 0) != 0)
-                found.push_back(detail);
-        }
+    // The plan's lines that read a stored table whole. The rows of a table function called
+    // with its arguments, and a statement's own inline view or subquery, are read whole by
+    // design.
+    static QStringList tableScans(ProductConnection& product, const QStringList& sql, const Params& params) {
+        QStringList found;
+        for (const QString& scan : erp::test::fullScans(product.connection(), sql, params))
+            if ((!scan.contains(" VIRTUAL TABLE INDEX ") || scan.contains(" INDEX 0:")) &&
+                scan.compare(QLatin1String("SCAN tmp"), Qt::CaseInsensitive) != 0 &&
+                !scan.contains("(subquery") && !scan.contains("CONSTANT ROW"))
+                found << scan;
         return found;
     }
 
@@ -51,76 +61,62 @@ private:
 QTemporaryDir* QueryPlanTest::root_ = nullptr;
 
 TEST_F(QueryPlanTest, ScreensReachLargeTablesThroughIndexes) {
-    const std::string material = db.scalar("SELECT MIN(CODIGO_MATERIAL) FROM VELDO_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = 5");
-    const std::pair<const char*, std::string> statements[] = {
-        {"occurrence list", testing::occurrenceList(1, "P")},
-        {"occurrence re-read", "SELECT * FROM VELDO_MAT.NOTA_ENTRADA_OCORRENCIA WHERE ID_NOTA_ENTRADA_OCORRENCIA = 5"},
-        {"item comparison", testing::itemComparison(5, std::stoi(material))},
-        {"composition check", testing::compositionCheck(5)},
-        {"order items",
-         "SELECT ic.*, m.NOME FROM VELDO_MAT.ORDEM_COMPRA_ENTREGUE oc, VELDO_MAT.ITEM_COMPRA ic, VELDO_MAT.V_MATERIAL m"
-         " WHERE m.CODIGO_MATERIAL = ic.CODIGO_MATERIAL AND ic.NUMERO_ORDEM_COMPRA = oc.NUMERO_ORDEM_COMPRA"
-         "   AND ic.ANO_ORDEM_COMPRA = oc.ANO_ORDEM_COMPRA AND oc.SEQUENCIAL_NOTA_ENTRADA = 5 ORDER BY ic.CODIGO_MATERIAL"},
-        {"invoice items",
-         "SELECT MATERIAL.CODIGO_MATERIAL, COALESCE("
-         "  (SELECT PT.DESCRICAO_EXPORTACAO FROM VELDO_MAT.MATERIAL M, VELDO_VEN.PRODUTO PT, VELDO_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BODI,"
-         "          VELDO_VEN.BOLETIM_OCORRENCIA_DEV BOD, VELDO_VEN.CONTAINER_PRODUTO CTNP"
-         "    WHERE BODI.SEQUENCIAL_PRODUTO = PT.SEQUENCIAL_PRODUTO AND BODI.ID_BOLETIM_OCORRENCIA_DEV = BOD.ID_BOLETIM_OCORRENCIA_DEV"
-         "      AND PT.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND BODI.SEQUENCIAL_PEDIDO = CTNP.SEQUENCIAL_PEDIDO"
-         "      AND CTNP.SEQUENCIAL_PRODUTO = PT.SEQUENCIAL_PRODUTO AND M.CODIGO_MATERIAL = MATERIAL.CODIGO_MATERIAL"
-         "      AND BOD.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA LIMIT 1),"
-         "  (SELECT PT.DESCRICAO_FATURAMENTO FROM VELDO_MAT.MATERIAL M, VELDO_VEN.PRODUTO PT, VELDO_VEN.BOLETIM_OCORRENCIA_DEV_ITEM BODI,"
-         "          VELDO_VEN.BOLETIM_OCORRENCIA_DEV BOD"
-         "    WHERE BODI.SEQUENCIAL_PRODUTO = PT.SEQUENCIAL_PRODUTO AND BODI.ID_BOLETIM_OCORRENCIA_DEV = BOD.ID_BOLETIM_OCORRENCIA_DEV"
-         "      AND PT.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND M.CODIGO_MATERIAL = MATERIAL.CODIGO_MATERIAL"
-         "      AND BOD.SEQUENCIAL_NOTA_ENTRADA = I.SEQUENCIAL_NOTA_ENTRADA LIMIT 1),"
-         "  MATERIAL.NOME), i.QUANTIDADE, i.VALOR_UNITARIO"
-         "  FROM VELDO_MAT.ITEM_ENTRADA i JOIN VELDO_MAT.MATERIAL ON MATERIAL.CODIGO_MATERIAL = i.CODIGO_MATERIAL"
-         "  LEFT JOIN VELDO_MAT.UNIDADE_MEDIDA um ON i.UNIDADE_ENTRADA = um.CODIGO_UNIDADE_MEDIDA"
-         " WHERE i.SEQUENCIAL_NOTA_ENTRADA = 5 ORDER BY i.CODIGO_MATERIAL"},
-        {"history",
-         "SELECT ID_NOTA_ENTRADA_OCORR_LOG, DESCRICAO FROM VELDO_MAT.NOTA_ENTRADA_OCORR_LOG h WHERE h.SEQUENCIAL_NOTA_ENTRADA = 5 ORDER BY DATA DESC"},
-        {"occurrence items",
-         "SELECT i.*, d.DESCRICAO, o.DESCRICAO, o.OPERACAO FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM i"
-         "  JOIN VELDO_MAT.NOTA_ENTRADA_DIVERGENCIA d ON d.ID_NOTA_ENTRADA_DIVERGENCIA = i.ID_NOTA_ENTRADA_DIVERGENCIA"
-         "  LEFT JOIN VELDO_MAT.OCORRENCIAS_COMPRAS o ON o.ID_OCORRENCIAS_COMPRAS = i.ID_OCORRENCIAS_COMPRAS"
-         " WHERE i.ID_NOTA_ENTRADA_OCORRENCIA = 5"},
-        {"divergence list", "SELECT DESCRICAO, VALOR_A, VALOR_B, TIPO FROM VELDO_MAT.NOTA_ENTRADA_DIVERGENCIA WHERE SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"workflow", "SELECT W.DATA, W.USUARIO FROM VELDO_MAT.APROVACAO_DIVERGENCIA_WORKFLOW W WHERE W.SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"category",
-         "SELECT CN.POSSUI_RECEPCAO_FISICA, MDE.CODIGO FROM VELDO_MAT.CATEGORIA_NOTA_ENTRADA CN"
-         "  LEFT JOIN VELDO_FIS.MODELO_DOCUMENTO_EFD MDE ON CN.ID_MODELO_DOCUMENTO_EFD = MDE.ID_MODELO_DOCUMENTO_EFD"
-         " WHERE CN.SEQUENCIAL_CATEGORIA_ENTRADA = 1"},
-        {"clearing parameter", "SELECT FORMA_BAIXAR_DIVERGENCIA FROM VELDO_MAT.NOTA_ENTRADA_PARAMETROS WHERE CODIGO_EMPRESA = 1"},
+    ProductConnection product(folder());
+    const Params invoice{{"sequencial_nota_entrada", 5.0}};
+    const struct {
+        const char* name;
+        QStringList sql;
+        Params params;
+    } statements[] = {
+        {"occurrence list", console::mainTableSql(), {{"codigo_empresa", 1.0}, {"situacao", "P"}}},
+        {"occurrence re-read", console::mainTableFetchRowSql(), {{"ID_NOTA_ENTRADA_OCORRENCIA", 5.0}}},
+        {"item comparison", details::divergenciaNotaXOcSql(), invoice},
+        {"order items", details::itensOCSql(), invoice},
+        {"invoice items", details::itensEntradaSql(), invoice},
+        {"history", details::historicoSql(), invoice},
+        {"occurrence items", details::itensOcorrenciasSql(), {{"id_nota_entrada_ocorrencia", 5.0}}},
+        {"divergence list", details::compraSql(), invoice},
+        {"workflow", details::workflowSql(), invoice},
+        {"category", details::categoriaSql(), {{"SEQUENCIAL_CATEGORIA_ENTRADA", 1.0}}},
+        {"clearing parameter", details::parametroBaixaSql(), {{"codigo_empresa", 1.0}}},
+        {"composition check", details::composicaoSql(), {{"p_sequencial_nota_entrada", 5.0}}},
+        {"reception", details::divergenciaRecepcaoFisicaSql(), {{"P_SEQUENCIAL_NOTA_ENTRADA", 5.0}}},
+        {"reception per material", details::divergenciaRecepcaoFisicaDetSql(), {{"P_SEQUENCIAL_NOTA", 5.0}}},
         {"partial delivery check",
-         "SELECT i.QUANTIDADE, ic.QUANTIDADE FROM VELDO_MAT.ORDEM_COMPRA_ENTREGUE e, VELDO_MAT.ITEM_ENTRADA i, VELDO_MAT.ITEM_COMPRA ic"
-         " WHERE ic.CODIGO_MATERIAL = i.CODIGO_MATERIAL AND ic.NUMERO_ORDEM_COMPRA = e.NUMERO_ORDEM_COMPRA"
-         "   AND ic.ANO_ORDEM_COMPRA = e.ANO_ORDEM_COMPRA AND i.SEQUENCIAL_NOTA_ENTRADA = e.SEQUENCIAL_NOTA_ENTRADA"
-         "   AND e.ANO_ORDEM_COMPRA = 2026 AND e.NUMERO_ORDEM_COMPRA = 5"},
-        {"received by material",
-         "SELECT i.PESO FROM VELDO_VEN.ITEM_RECEPCAO_MATERIAL i, VELDO_VEN.RECEPCAO_PRODUTO r, VELDO_MAT.NOTA_ENTRADA n"
-         " WHERE i.ID_RECEPCAO_PRODUTO = r.ID_RECEPCAO_PRODUTO AND n.NOTA_ENTRADA = r.NUMERO_NOTA_ENTRADA AND n.SERIE = r.SERIE"
-         "   AND n.SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"component parent",
-         "SELECT MAX(prc.CODIGO_MATERIAL) FROM VELDO_VEN.COMPOSICAO c, VELDO_VEN.PRODUTO prc, VELDO_MAT.ITEM_ENTRADA ie2"
-         " WHERE prc.SEQUENCIAL_PRODUTO = c.SEQUENCIAL_PRODUTO AND (c.SEQUENCIAL_PRODUTO_FILHO = 502 OR c.SEQUENCIAL_PRODUTO = 502)"
-         "   AND ie2.CODIGO_MATERIAL = prc.CODIGO_MATERIAL AND ie2.SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"complementary invoices",
-         "SELECT ie.QUANTIDADE FROM VELDO_MAT.ITEM_ENTRADA ie, VELDO_MAT.NOTA_ENTRADA ne_complemento, VELDO_MAT.NOTA_ENTRADA ne"
-         " WHERE ie.SEQUENCIAL_NOTA_ENTRADA = ne_complemento.SEQUENCIAL_NOTA_ENTRADA AND ne_complemento.SITUACAO = 'F'"
-         "   AND ne.NOTA_ENTRADA = ne_complemento.NOTA_COMPLEMENTO AND ne.SERIE = ne_complemento.SERIE_COMPLEMENTO"
-         "   AND ne.SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"stock adjustments",
-         "SELECT cce.QUANTIDADE FROM VELDO_MAT.CONTA_CORRENTE_ESTOQUE_AJUSTE cce WHERE cce.OPERACAO = 'E' AND cce.SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"payable titles", "SELECT DATA_VENCIMENTO FROM VELDO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 5 ORDER BY DATA_VENCIMENTO"},
-        {"resolve write-back", "UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R' WHERE ID_NOTA_ENTRADA_OCORRENCIA = 5"},
-        {"invoice release", "UPDATE VELDO_MAT.NOTA_ENTRADA SET SITUACAO = 'L' WHERE SEQUENCIAL_NOTA_ENTRADA = 5"},
-        {"report archive", "UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET PDF_RELATORIO = NULL WHERE ID_NOTA_ENTRADA_OCORR_ITEM = 5"},
+         details::entregaParcialSql(),
+         {{"ano_ordem_compra", 2026.0}, {"numero_ordem_compra", 5.0}}},
+        {"invoice analysed", details::notaAnalisadaSql(), invoice},
+        {"invoice back to analysis", details::notaAguardandoAnaliseSql(), invoice},
+        {"occurrence situation", details::situacaoOcorrenciaSql(), {{"id_nota_entrada_ocorrencia", 5.0}}},
+        {"report archive",
+         details::gravaPdfRelatorioSql(),
+         {{"PDF_RELATORIO", QByteArray("x")}, {"ID_NOTA_ENTRADA_OCORR_ITEM", 5.0}}},
+        // the data layer's write-back of an edited row, by its key
+        {"resolve write-back",
+         {"UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = :SITUACAO",
+          " WHERE ID_NOTA_ENTRADA_OCORRENCIA = :ID_NOTA_ENTRADA_OCORRENCIA"},
+         {{"SITUACAO", "R"}, {"ID_NOTA_ENTRADA_OCORRENCIA", 5.0}}},
     };
-    for (const auto& [name, sql] : statements)
-        EXPECT_EQ(scans(sql), std::vector<std::string>()) << name;
+    for (const auto& statement : statements)
+        EXPECT_EQ(tableScans(product, statement.sql, statement.params), QStringList()) << statement.name;
     // and the check does see a full scan when there is one
-    EXPECT_EQ(scans("SELECT * FROM VELDO_MAT.ITEM_ENTRADA WHERE VALOR_TOTAL = 1"), std::vector<std::string>({"SCAN VELDO_MAT.ITEM_ENTRADA"}));
+    EXPECT_EQ(
+        tableScans(product, {"SELECT * FROM VELDO_MAT.ITEM_ENTRADA WHERE VALOR_TOTAL = :v"}, {{"v", 1.0}}),
+        QStringList({"SCAN VELDO_MAT.ITEM_ENTRADA"}));
+}
+
+// The stored units read an invoice's payable titles with a statement of their own, in SQLite's
+// syntax, inside the functions the occurrence list calls.
+TEST_F(QueryPlanTest, UnitsReachPayableTitlesThroughAnIndex) {
+    RawDatabase db(folder());
+    std::vector<std::string> scans;
+    for (const std::string& line :
+         db.rows("EXPLAIN QUERY PLAN SELECT t.VALOR FROM VELDO_MAT.NOTA_ENTRADA ne"
+                 "  JOIN VELDO_FIN.TITULO_PAGAR t ON t.SEQUENCIAL_NOTA_ENTRADA = ne.SEQUENCIAL_NOTA_ENTRADA"
+                 " WHERE ne.SEQUENCIAL_NOTA_ENTRADA = 5 ORDER BY t.DATA_VENCIMENTO"))
+        if (line.find("|SCAN ") != std::string::npos)
+            scans.push_back(line);
+    EXPECT_EQ(scans, std::vector<std::string>());
 }
 
 } // namespace
