@@ -4,25 +4,10 @@
 
 #include <QDir>
 #include <QString>
-#include <exception>
-#include <string>
 
-// The errors the product reports besides what the database says (DatabaseError): each kind
-// tells who refused, for the code that must react to one of them; all are shown the same way
-// (ui::EventGuard::report, or LibLastError at an entry point), by messageOf.
+// The kinds of error besides what the database says (DatabaseError, in Errors.h), each an Error
+// whose message is in the user's words.
 namespace erp::dataset {
-
-// An error whose message is in the user's words.
-class Error : public std::exception {
-public:
-    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
-    const QString& message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
-
-private:
-    QString message_;
-    std::string utf8_;
-};
 
 // A business rule refused the action before the database was asked: what the user must change
 // first ("É necessário informar o Prazo de Entrega ...").
@@ -48,14 +33,5 @@ public:
                              .arg(QDir::toNativeSeparators(path), reason));
     }
 };
-
-// What an error says: the database's message, an Error's message, what() of any other exception.
-inline QString messageOf(const std::exception& error) {
-    if (const auto* database = dynamic_cast<const DatabaseError*>(&error))
-        return database->message();
-    if (const auto* own = dynamic_cast<const Error*>(&error))
-        return own->message();
-    return QString::fromUtf8(error.what());
-}
 
 } // namespace erp::dataset
