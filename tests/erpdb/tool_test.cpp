@@ -17,7 +17,7 @@ using Outcome = erp::test::ToolOutcome;
 
 // The tool creates one demo database per suite (the first test checks that creation); each test
 // works on a copy of its own, so that the users and role passwords one test stores never reach
-// another, and creating takes seconds where copying takes none.
+// another. Copying the files costs a fraction of creating them again.
 class ErpdbTool : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
