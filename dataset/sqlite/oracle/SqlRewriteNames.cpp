@@ -46,6 +46,10 @@ Operand Rewriter::nameTerm(int first) {
         unquoted && isSchema(first) && (parts == 3 || (parts == 2 && call && !tableNameExpected(first)));
     if (storedUnit)
         callStoredUnit(first, last, call);
+    if (!call && !storedUnit && filters_ && tableReadAt(first, last)) {
+        if (const RowFilter* filter = rowFilterOf(first, last))
+            readThroughFilter(first, last, *filter);
+    }
     if (!call)
         return {first, last + 1, storedUnit || !columns_ ? SqlType::Unknown : columnType(first, last)};
     const Group arguments = group(last + 1);

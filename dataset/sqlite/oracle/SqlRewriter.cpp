@@ -38,11 +38,11 @@ Word wordOf(QStringView text) {
     return words.find(text, Word::None);
 }
 
-namespace {
-
 QString unquotedIdentifier(QStringView quoted) {
     return quoted.mid(1, quoted.size() - 2).toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
+
+namespace {
 
 QString sqlLiteral(QString text) {
     return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
@@ -66,13 +66,17 @@ RewrittenSql Rewriter::run() {
     } else {
         statement();
     }
-    QString rewritten = applyEdits();
+    QString rewritten = applyEdits(false);
     if (!setRole_)
         requireFaithful(rewritten);
+    const bool filtered =
+        std::any_of(edits_.begin(), edits_.end(), [](const Edit& edit) { return edit.rowFilter; });
+    if (filtered)
+        rewritten = applyEdits(true);
     return {std::move(rewritten), units_, command};
 }
 
-QString Rewriter::applyEdits() {
+QString Rewriter::applyEdits(bool withRowFilters) {
     std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
         return a.begin != b.begin ? a.begin < b.begin : a.order < b.order;
     });
@@ -81,6 +85,8 @@ QString Rewriter::applyEdits() {
     out.reserve(sql_.size() + sql_.size() / 4 + 16);
     qsizetype copied = 0;
     for (const Edit& edit : edits_) {
+        if (edit.rowFilter && !withRowFilters)
+            continue;
         Q_ASSERT(edit.begin >= copied);
         appendApart(out, source.mid(copied, edit.begin - copied));
         appendApart(out, edit.text);
@@ -130,6 +136,8 @@ void Rewriter::statement() {
     if (stop < n_)
         invalid(QStringLiteral("')' without a matching '(' at %1").arg(at(stop)));
     finishFrame(frame, n_ - 1);
+    if (filters_)
+        writeOnlyVisibleRows(frame);
 }
 
 // begin <call>; end;  ->  SELECT <call>
@@ -250,6 +258,8 @@ int Rewriter::walkLevel(int i, Frame& frame, Stop stop) {
         else if (startsOperand(i))
             i = condition(i, frame);
         else {
+            if (k == Word::Where && frame.where < 0)
+                frame.where = i;
             noteKeyword(k, frame);
             ++i;
         }
@@ -345,8 +355,9 @@ int Rewriter::tableFunction(int i) {
 
 } // namespace rewriter
 
-RewrittenSql rewriteOracleSql(const QString& oracleSql, const ColumnTypes* columns) {
-    return rewriter::Rewriter(oracleSql, columns).run();
+RewrittenSql rewriteOracleSql(const QString& oracleSql, const ColumnTypes* columns,
+                              const RowFilters* filters) {
+    return rewriter::Rewriter(oracleSql, columns, filters).run();
 }
 
 } // namespace erp::sqlite

@@ -41,16 +41,31 @@ inline bool isErpSchema(Word word) {
 
 Word wordOf(QStringView text);
 
+// "a""b" -> a"b
+QString unquotedIdentifier(QStringView quoted);
+
 // Where several edits touch one position: what closes the text before it comes first, then
 // what opens the text after it, outermost first, then the replacement that starts there.
 // A comparison encloses its operands, a sum its terms, a product its factors.
-enum class EditOrder { CallParens, Close, Limit, OpenComparison, OpenSum, OpenProduct, Replace };
+// The row filter's own parenthesis around a WHERE clause encloses everything else in it.
+enum class EditOrder {
+    CallParens,
+    Close,
+    CloseRowFilter,
+    Limit,
+    OpenRowFilter,
+    OpenComparison,
+    OpenSum,
+    OpenProduct,
+    Replace
+};
 
 struct Edit {
     qsizetype begin;
     qsizetype end;
     QString text;
     EditOrder order;
+    bool rowFilter = false; // left out of the fidelity check: it adds names of its own
 };
 
 // The state of one query level: a parenthesis level, or the statement itself.
@@ -61,6 +76,7 @@ struct Frame {
     bool orInWhere = false;
     bool needsLimit = false;
     Clause clause = Clause::None;
+    int where = -1;                       // the level's WHERE
     int items = 0;                        // expressions and other tokens seen at this level
     SqlType firstType = SqlType::Unknown; // of the expression that opens the level, if one does
 };
@@ -84,8 +100,8 @@ enum class Stop { EndOfStatement, CloseParen, CaseEnd };
 
 class Rewriter {
 public:
-    Rewriter(const QString& sql, const ColumnTypes* columns)
-        : sql_(sql), tokens_(tokenizeSql(sql)), columns_(columns) {
+    Rewriter(const QString& sql, const ColumnTypes* columns, const RowFilters* filters)
+        : sql_(sql), tokens_(tokenizeSql(sql)), columns_(columns), filters_(filters) {
         sig_.reserve(tokens_.size());
         words_.reserve(tokens_.size());
         for (const SqlToken& token : tokens_) {
@@ -101,8 +117,8 @@ public:
 
 private:
     // Defined in SqlRewriter.cpp (statements and the walk), SqlRewriteOperators.cpp (expressions:
-    // operand types and Oracle's operators) and SqlRewriteNames.cpp (names, stored units and
-    // pseudo-columns).
+    // operand types and Oracle's operators), SqlRewriteNames.cpp (names, stored units and
+    // pseudo-columns) and SqlRewriteRowFilters.cpp (tables read through row filters).
 
     // ---- token access (indexes count significant tokens only)
 
@@ -133,7 +149,7 @@ private:
         edits_.push_back({begin, end, std::move(text), EditOrder::Replace});
     }
 
-    QString applyEdits();
+    QString applyEdits(bool withRowFilters);
     static void appendApart(QString& out, QStringView piece);
     static bool wouldJoin(QChar before, QChar after);
     void requireFaithful(const QString& rewritten) const;
@@ -180,6 +196,10 @@ private:
     void pseudoColumn(int i, const QString& call, const QString& heading);
     bool tableNameExpected(int name) const;
     void callStoredUnit(int first, int last, bool hasArguments);
+    const RowFilter* rowFilterOf(int first, int last) const;
+    bool tableReadAt(int first, int last) const;
+    void readThroughFilter(int first, int last, const RowFilter& filter);
+    void writeOnlyVisibleRows(const Frame& statement);
     QString nameText(int first, int last) const;
 
     // The walk recurses for each parenthesis and CASE, through about ten frames a level since it
@@ -201,6 +221,7 @@ private:
     const QString& sql_;
     const std::vector<SqlToken> tokens_;
     const ColumnTypes* const columns_;  // none: every column's type is unknown
+    const RowFilters* const filters_;   // none: every row is visible
     std::optional<TableScopes> scopes_; // read when a column's type is first asked for
     Frame* frame_ = nullptr;            // the level the walk is at
     std::vector<const SqlToken*> sig_;
