@@ -2,6 +2,7 @@
 
 #include "dataset/Errors.h"
 #include "dataset/sqlite/DatabaseFolder.h"
+#include "erpdb/CompanyRows.h"
 #include "erpdb/Security.h"
 #include "erpdb/units/StoredUnits.h"
 
@@ -59,16 +60,43 @@ bool changesSchema(int action) {
 } // namespace
 
 ErpExtension::ErpExtension() {
-    for (const StoredUnit& unit : storedUnitCatalog())
+    // The units that touch no company's rows: the session's settings, and index values.
+    static const QSet<QString> companyFree{
+        QStringLiteral("VELDO.SET_NLS_PARAMETERS"), QStringLiteral("VELDO.PKG_VELDO.SET_EMPRESA"),
+        QStringLiteral("VELDO.PKG_VELDO.GET_EMPRESA"), QStringLiteral("VELDO_FIN.VALOR_INDICE")};
+    for (const StoredUnit& unit : storedUnitCatalog()) {
         units_.insert(unit.name);
+        if (!companyFree.contains(unit.name))
+            unitsReadingCompanies_.insert(sqlite::mangledUnitName(unit.name), unit.name);
+    }
 }
 
 bool ErpExtension::knowsStoredUnit(const QString& canonicalName) const { return units_.contains(canonicalName); }
 
 QString ErpExtension::takeDenialMessage() { return std::exchange(denial_, QString()); }
 
-int ErpExtension::authorize(void* self, int action, const char* a, const char*, const char* database, const char*) {
+const sqlite::RowFilters* ErpExtension::rowFilters() const {
+    return companyFilters_ ? &*companyFilters_ : nullptr;
+}
+
+int ErpExtension::authorize(void* self, int action, const char* a, const char* b, const char* database,
+                            const char*) {
     auto* extension = static_cast<ErpExtension*>(self);
+    if (extension->internalAccess_)
+        return SQLITE_OK;
+    // The stored units read and write company rows beside the filters: a session kept to its
+    // login's companies calls only those that touch none, as functions or as tables.
+    if (extension->companyFilters_ && (action == SQLITE_FUNCTION || action == SQLITE_READ)) {
+        const auto unit = extension->unitsReadingCompanies_.constFind(
+            QString::fromUtf8(action == SQLITE_FUNCTION ? b : a).toUpper());
+        if (unit != extension->unitsReadingCompanies_.constEnd()) {
+            extension->denial_ =
+                QStringLiteral("ORA-01031: privilégios insuficientes: o usuário %1 só vê as suas "
+                               "empresas, e %2 lê dados de todas; use-a pelo produto.")
+                    .arg(extension->session_.user, *unit);
+            return SQLITE_DENY;
+        }
+    }
     if (action == SQLITE_ATTACH || action == SQLITE_DETACH || action == SQLITE_PRAGMA) {
         extension->denial_ = QStringLiteral("ORA-01031: privilégios insuficientes para alterar a sessão.");
         return SQLITE_DENY;
@@ -90,8 +118,6 @@ int ErpExtension::authorize(void* self, int action, const char* a, const char*, 
     // whose single row statements rely on) is written but by the extension itself.
     if (schema.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0 ||
         schema.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0) {
-        if (extension->internalAccess_)
-            return SQLITE_OK;
         const bool secret = table.compare(QLatin1String("DB_USERS"), Qt::CaseInsensitive) == 0 ||
                             table.compare(QLatin1String("DB_ROLES"), Qt::CaseInsensitive) == 0;
         if (secret) {
@@ -104,6 +130,14 @@ int ErpExtension::authorize(void* self, int action, const char* a, const char*, 
             return SQLITE_DENY;
         }
         return SQLITE_OK;
+    }
+    // A login kept to its companies cannot give itself another.
+    if (write && extension->companyFilters_ &&
+        schema.compare(QLatin1String("VELDO"), Qt::CaseInsensitive) == 0 &&
+        table.compare(QLatin1String("USUARIO_EMPRESA"), Qt::CaseInsensitive) == 0) {
+        extension->denial_ =
+            QStringLiteral("ORA-01031: privilégios insuficientes para alterar VELDO.USUARIO_EMPRESA.");
+        return SQLITE_DENY;
     }
     if (!extension->session_.roleEnabled && sqlite::erpSchemaNames().contains(schema, Qt::CaseInsensitive)) {
         extension->denial_ = QStringLiteral("ORA-01031: privilégios insuficientes: a função VELDO_USER não está "
@@ -138,6 +172,10 @@ QString ErpExtension::storedHash(sqlite3* db, const char* sql, const QString& ke
     }
     sqlite3_finalize(stmt);
     return found ? hash : QString();
+}
+
+bool ErpExtension::hasCompanyList(sqlite3* db, const QString& login) {
+    return !storedHash(db, "SELECT 'x' FROM VELDO.USUARIO_EMPRESA WHERE USUARIO = ? LIMIT 1", login).isNull();
 }
 
 void ErpExtension::upgradeDigest(sqlite3* db, const char* sql, const QString& key, const QString& storedHash,
@@ -199,7 +237,8 @@ void ErpExtension::install(sqlite3* db) {
     sqlite3_set_authorizer(db, &ErpExtension::authorize, this);
 }
 
-void ErpExtension::login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) {
+void ErpExtension::login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal,
+                         bool ownRowsOnly) {
     const QString name = user.trimmed().toUpper();
     const QString hash = storedHash(db, "SELECT PASSWORD_HASH FROM main.DB_USERS WHERE USERNAME = ?", name);
     const bool known = !name.isEmpty() && !hash.isNull();
@@ -214,8 +253,17 @@ void ErpExtension::login(sqlite3* db, const QString& user, const QString& passwo
         upgradeDigest(db, "UPDATE main.DB_USERS SET PASSWORD_HASH = ? WHERE USERNAME = ? AND PASSWORD_HASH = ?", name,
                       hash, password);
     session_.user = name;
-    // The owner's local tools act with the application's privileges from the start.
+    // The owner's local tools act with the application's privileges from the start, and see
+    // every company's rows; so does a login the catalogue keeps to no list of companies.
     session_.roleEnabled = trustedLocal;
+    session_.companiesLimited = !trustedLocal && hasCompanyList(db, name);
+    // The product's own statements choose the companies' rows themselves (EMPRESAS_PERMITIDAS)
+    // and call the stored units, which read beside any filter; a statement typed as the login
+    // is read through the filters instead.
+    if (ownRowsOnly && session_.companiesLimited) {
+        FlagGuard guard(internalAccess_);
+        companyFilters_ = installCompanyFilters(db, name);
+    }
 }
 
 } // namespace erp::erpdb

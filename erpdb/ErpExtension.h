@@ -3,7 +3,9 @@
 #include "dataset/sqlite/SqliteExtension.h"
 #include "erpdb/Session.h"
 
+#include <QHash>
 #include <QSet>
+#include <optional>
 
 struct sqlite3_context;
 struct sqlite3_value;
@@ -18,9 +20,11 @@ public:
     ErpExtension();
 
     void install(sqlite3* db) override;
-    void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) override;
+    void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal,
+               bool ownRowsOnly) override;
     bool knowsStoredUnit(const QString& canonicalName) const override;
     QString takeDenialMessage() override;
+    const sqlite::RowFilters* rowFilters() const override;
 
     const Session& session() const { return session_; }
 
@@ -30,13 +34,18 @@ private:
     static void oraUser(sqlite3_context* context, int argc, sqlite3_value** argv);
     static void oraSetRole(sqlite3_context* context, int argc, sqlite3_value** argv);
     QString storedHash(sqlite3* db, const char* sql, const QString& key);
+    // Whether VELDO.USUARIO_EMPRESA lists the companies of the login (none listed: no limit).
+    bool hasCompanyList(sqlite3* db, const QString& login);
     // Replaces a digest of an earlier form, or of older costs, once its password has matched.
     void upgradeDigest(sqlite3* db, const char* sql, const QString& key, const QString& storedHash,
                        const QString& password);
 
     Session session_;
     QSet<QString> units_;
-    bool internalAccess_ = false; // the extension's own reads of the password tables
+    QHash<QString, QString> unitsReadingCompanies_; // SQLite name -> the unit's own
+    bool internalAccess_ = false;                   // the extension's own statements
+    // Statements typed as a login kept to some companies see and change their rows only.
+    std::optional<sqlite::RowFilters> companyFilters_;
     QString denial_;
 };
 

@@ -27,6 +27,9 @@ struct Session {
     bool roleEnabled = false; // ERP tables are refused until SET ROLE succeeds
     bool nlsParametersSet = false;
     double company = 0; // current company (SET_EMPRESA / GET_EMPRESA)
+    // Whether the login sees only the companies VELDO.USUARIO_EMPRESA lists for it; the
+    // owner's local tools, and a login it lists none for, see every company.
+    bool companiesLimited = false;
 
     // The occurrence the open transaction is resolving or undoing, as far as it has shown
     // it: named by a package call or written (its row or one of its items). Both this and

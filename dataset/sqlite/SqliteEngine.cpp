@@ -132,7 +132,8 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
         if (extension_) {
             extension_->install(handle_->db);
             extension_->login(handle_->db, settings.userName, settings.password,
-                              settings.engineOptions.value(QLatin1String(kTrustedLocalOption)).toBool());
+                              settings.engineOptions.value(QLatin1String(kTrustedLocalOption)).toBool(),
+                              settings.engineOptions.value(QLatin1String(kOwnRowsOnlyOption)).toBool());
         }
     } catch (...) {
         close();
@@ -162,7 +163,8 @@ SqliteEngine::Rewritten SqliteEngine::rewrite(const QString& sql) {
     oracleGrammar().check(sql);
     // The columns' declared types decide what an operator means: a DATE plus a number adds days.
     const SqliteColumnTypes columns(handle_->db);
-    const RewrittenSql result = rewriteOracleSql(foldUnquotedNames(sql), &columns);
+    const RewrittenSql result =
+        rewriteOracleSql(foldUnquotedNames(sql), &columns, extension_ ? extension_->rowFilters() : nullptr);
     for (const QString& unit : result.storedUnits) {
         if (!extension_ || !extension_->knowsStoredUnit(unit))
             throw DatabaseError(QStringLiteral("ORA-06550: a unidade armazenada %1 não existe.").arg(unit));

@@ -34,6 +34,8 @@ public:
 
     // engineOptions key: the database owner's local tools open without a password check.
     static constexpr const char* kTrustedLocalOption = "trustedLocal";
+    // engineOptions key: statements typed by a person as a login, kept to the rows it may see.
+    static constexpr const char* kOwnRowsOnlyOption = "ownRowsOnly";
 
 private:
     void exec(const char* sql);

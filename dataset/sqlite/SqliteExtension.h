@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataset/sqlite/oracle/SqlRewriter.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -15,12 +17,18 @@ public:
     // Runs once the schemas are attached and the Oracle functions registered.
     virtual void install(sqlite3* db) = 0;
     // Checks the login; `trustedLocal` is the database owner's own tools, which already hold
-    // the files and need no password. Throws erp::dataset::DatabaseError.
-    virtual void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) = 0;
+    // the files and need no password; `ownRowsOnly`, a tool running statements as the login,
+    // which must see and change only what the login's rights reach. Throws
+    // erp::dataset::DatabaseError.
+    virtual void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal,
+                       bool ownRowsOnly) = 0;
     // Whether a stored unit (canonical dotted upper-case name) exists.
     virtual bool knowsStoredUnit(const QString& canonicalName) const = 0;
     // Why the last statement was refused access, once; empty when nothing was refused.
     virtual QString takeDenialMessage() = 0;
+    // The tables the session may see only some rows of, read through views of those rows;
+    // none when it may see every row.
+    virtual const RowFilters* rowFilters() const { return nullptr; }
 };
 
 } // namespace erp::sqlite

@@ -172,10 +172,12 @@ int sql(Arguments args) {
                                                    true);
         connection.open();
     } else {
-        // As the login would through the product: its password, and the role only with the
-        // role's password from the installation's setting.
+        // As the login would through the product: its password, the role only with the
+        // role's password from the installation's setting, and only the rows of its companies.
         connection.settings().userName = userName;
         connection.settings().password = erpdb::readSecretFile(passwordFile);
+        connection.settings().engineOptions.insert(QLatin1String(sqlite::SqliteEngine::kOwnRowsOnlyOption),
+                                                   true);
         connection.open();
         if (qEnvironmentVariableIsSet(connection::kRolePasswordFileVariable)) {
             dataset::Query role(connection);

@@ -8,6 +8,8 @@ namespace erp::erpdb::units {
 
 namespace {
 
+constexpr int kNoCompanyAccess = -20010; // a company the login may not work with
+
 Session& sessionOf(CallContext& call) {
     if (!call.session)
         raise(-20000, QStringLiteral("Sessão do banco de dados não inicializada."));
@@ -22,10 +24,21 @@ Result setNlsParameters(CallContext& call, const Arguments&) {
 }
 
 Result setEmpresa(CallContext& call, const Arguments& args) {
-    // Any company code is accepted, 0 included: a connection without a default company
-    // starts on company 0 and the user picks one afterwards. The code is a 32-bit integer
-    // wherever the ERP keeps it; a larger one would read back as another company.
-    sessionOf(call).company = args.wholeNumber(0, "código da empresa").value_or(0);
+    // Company 0 is no company: a connection without a default company starts on it and the
+    // user picks one afterwards. Any other must be one the login may work with. The code is a
+    // 32-bit integer wherever the ERP keeps it; a larger one would read back as another company.
+    Session& session = sessionOf(call);
+    const double company = args.wholeNumber(0, "código da empresa").value_or(0);
+    if (company != 0 && session.companiesLimited) {
+        Statement allowed(call.db, QStringLiteral("SELECT 1 FROM VELDO.USUARIO_EMPRESA "
+                                                  "WHERE USUARIO = ?1 AND CODIGO_EMPRESA = ?2"));
+        allowed.bind(1, session.user).bind(2, company);
+        if (!allowed.next())
+            raise(kNoCompanyAccess, QStringLiteral("o usuário %1 não tem acesso à empresa %2.")
+                                        .arg(session.user)
+                                        .arg(qint64(company)));
+    }
+    session.company = company;
     return Result::null();
 }
 

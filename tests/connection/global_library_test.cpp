@@ -58,13 +58,16 @@ protected:
 } // namespace
 
 TEST_F(GlobalLibraryTest, DefaultCompanyIsSetAfterConnecting) {
-    const std::vector<std::pair<QString, int>> cases{{"7", 7}, {"abc", 0}, {"", 0}, {"2", 2}};
+    const std::vector<std::pair<QString, int>> cases{{"1", 1}, {"abc", 0}, {"", 0}, {"2", 2}};
     for (const auto& [text, company] : cases) {
         ASSERT_EQ(connectError(settings(text)), QString()) << text.toStdString();
         EXPECT_EQ(GetEmpresaAtual(library.DBXConnection).toInt(), company) << text.toStdString();
     }
     library.SetEmpresa(1);
     EXPECT_EQ(GetEmpresaAtual(library.DBXConnection).toInt(), 1);
+    // The demo user may work with companies 1 and 2 only.
+    EXPECT_TRUE(connectError(settings("7")).contains("ORA-20010"))
+        << connectError(settings("7")).toStdString();
 }
 
 TEST_F(GlobalLibraryTest, RoleSettingProblemsNameTheSettingNotThePassword) {
@@ -130,13 +133,13 @@ TEST_F(GlobalLibraryTest, SharedQueries) {
     EXPECT_LE(qAbs(server.secsTo(QDateTime::currentDateTime())), 5);
     EXPECT_EQ(server.time().msec(), 0);
 
-    // Company 1 of the demo has a BMP logo; company 2 has none; company 99 does not exist.
+    // Company 1 of the demo has a BMP logo; company 2 has none.
     const auto logo = GetLogotipoEmpresa(c);
     ASSERT_TRUE(logo.has_value());
     EXPECT_FALSE(logo->isNull());
     library.SetEmpresa(2);
     EXPECT_FALSE(GetLogotipoEmpresa(c).has_value());
-    library.SetEmpresa(99);
+    EXPECT_THROW(library.SetEmpresa(99), dataset::DatabaseError); // not one of the user's companies
     EXPECT_FALSE(GetLogotipoEmpresa(c).has_value());
 
     EXPECT_EQ(GetValorCampo(c, "VELDO_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA", "", 1.0).toString(), "1");

@@ -2,6 +2,8 @@
 #include "console/ConsoleStatements.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Errors.h"
+#include "erpdb/Security.h"
+#include "erpdb/data/DemoData.h"
 #include "tests/support/db/QueryPlan.h"
 #include "tests/support/db/TestDatabase.h"
 #include "tests/ui/UiTestSupport.h"
@@ -101,7 +103,10 @@ TEST_F(ConsoleTest, AnOrderApprovedTwiceListsItsOccurrenceOnceWithTheLatestAppro
 }
 
 TEST_F(ConsoleTest, ACompanyNotListedFallsBackToTheFirstCompany) {
-    setCompany(3); // COMPRADOR may not use company 3
+    // COMPRADOR may use company 4, which has no sales parameters and so is not listed.
+    const QList<int> companies{1, 2, 4};
+    erpdb::setUserPassword(db.folder(), erpdb::kDemoUser, TestDatabase::kPassword, &companies);
+    setCompany(4);
     TF_RConsoleDivergenciasCompras console(connection);
     EXPECT_EQ(console.ComboEmpresa->keyValue().toInt(), 1);
     EXPECT_EQ(console.MainTable.paramByName("codigo_empresa").value.toInt(), 1);

@@ -101,11 +101,11 @@ TEST_F(EmbeddedConnection, UserAndCompanyFollowTheSession) {
 
     dataset::Query setCompany(connection);
     setCompany.setSql("BEGIN VELDO.PKG_VELDO.SET_EMPRESA(:empresa); END;");
-    setCompany.paramByName("empresa").setAsFloat(7);
+    setCompany.paramByName("empresa").setAsFloat(2);
     setCompany.execSQL();
     query.setSql("select VELDO.PKG_VELDO.Get_Empresa EMPRESA from dual");
     query.open();
-    EXPECT_EQ(query.fieldByName("EMPRESA").asInteger(), 7);
+    EXPECT_EQ(query.fieldByName("EMPRESA").asInteger(), 2);
 }
 
 TEST(EmbeddedFolder, BadFoldersFailClearlyAndCreateNothing) {

@@ -2,6 +2,7 @@
 
 #include "dataset/sqlite/oracle/SqlOperandTypes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,15 @@ struct RewrittenSql {
     QStringList storedUnits; // canonical (upper-case, dotted) names of the stored units it calls
     bool command = false;    // a block or SET ROLE: its SELECT is how it runs, not a result to show
 };
+
+// The rows a session may see of one table, where it may not see them all.
+struct RowFilter {
+    QString view;        // reads the table's visible rows, with the table's columns ("temp.X")
+    QString visibleRows; // a condition on the table's own unqualified columns
+};
+// Keyed by "SCHEMA.TABLE" and, for a name SQLite resolves without its schema, by "TABLE";
+// upper case.
+using RowFilters = QHash<QString, RowFilter>;
 
 // Rewrites one Oracle statement into the SQLite dialect of the embedded ERP database.
 // Throws erp::dataset::DatabaseError for a statement it cannot rewrite.
@@ -32,7 +42,11 @@ struct RewrittenSql {
 // `columns` gives the declared types of the database's columns; without it a column's type is
 // unknown, and its operators are left to the ORA_ functions to decide on the values.
 // A date compared with a number is refused (ORA-00932), as Oracle refuses it.
-RewrittenSql rewriteOracleSql(const QString& oracleSql, const ColumnTypes* columns = nullptr);
+// With `filters`, each table of it that the statement reads (FROM, JOIN, subqueries) is read
+// through its view instead, keeping its name as the alias when it has none, and an UPDATE or
+// DELETE of one touches only its visible rows; INSERT targets are left to the engine to guard.
+RewrittenSql rewriteOracleSql(const QString& oracleSql, const ColumnTypes* columns = nullptr,
+                              const RowFilters* filters = nullptr);
 
 // "VELDO_MAT.PKG_X.F" -> "VELDO_MAT__PKG_X__F": the SQLite name of a stored unit.
 QString mangledUnitName(const QString& canonicalName);
