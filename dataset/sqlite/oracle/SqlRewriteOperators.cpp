@@ -258,6 +258,9 @@ Operand Rewriter::primary(int i) {
 Group Rewriter::group(int open) {
     const Nesting nesting(*this, open);
     Frame frame;
+    // "FROM (T)", "FROM ((T) JOIN U ON ...)": the parenthesis goes on naming tables.
+    frame.tableList = frame_ && (frame_->clause == Frame::Clause::From ||
+                                 (frame_->tableList && frame_->clause == Frame::Clause::None));
     const int close = walk(open + 1, frame, Stop::CloseParen);
     if (close >= n_)
         invalid(QStringLiteral("'(' at %1 is never closed").arg(at(open)));

@@ -49,8 +49,13 @@ bool Rewriter::tableReadAt(int first, int last) const {
         return false;
     if (last > first)
         return true;
-    return frame_ && frame_->clause == Frame::Clause::From &&
-           (wordAt(before) == Word::From || wordAt(before) == Word::Join || op(before, u","));
+    if (!frame_)
+        return false;
+    if (frame_->clause == Frame::Clause::From)
+        return wordAt(before) == Word::From || wordAt(before) == Word::Join || op(before, u",");
+    // Inside a parenthesis of a FROM list that holds no query of its own.
+    return frame_->tableList && frame_->clause == Frame::Clause::None &&
+           (op(before, u"(") || wordAt(before) == Word::Join || op(before, u","));
 }
 
 // FROM S.T x -> FROM temp.V x; FROM S.T -> FROM temp.V T, so that T.C still names a column.

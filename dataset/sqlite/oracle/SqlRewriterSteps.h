@@ -76,6 +76,7 @@ struct Frame {
     bool orInWhere = false;
     bool needsLimit = false;
     Clause clause = Clause::None;
+    bool tableList = false;               // a parenthesis opened where a FROM list names tables
     int where = -1;                       // the level's WHERE
     int items = 0;                        // expressions and other tokens seen at this level
     SqlType firstType = SqlType::Unknown; // of the expression that opens the level, if one does
