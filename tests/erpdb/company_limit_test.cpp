@@ -109,7 +109,8 @@ TEST_F(CompanyLimit, ReadsShowOnlyTheLoginsCompanies) {
          "SELECT COUNT(*) FROM NOTA_ENTRADA WHERE CODIGO_EMPRESA = %1"},
         {"a name alone in parentheses", "SELECT COUNT(*) FROM (NOTA_ENTRADA) WHERE CODIGO_EMPRESA = %1"},
         {"names alone in nested parentheses, joined",
-         "SELECT COUNT(*) FROM ((NOTA_ENTRADA) n JOIN NOTA_ENTRADA_OCORRENCIA o ON o.SEQUENCIAL_NOTA_ENTRADA ="
+         "SELECT COUNT(*) FROM ((NOTA_ENTRADA) n JOIN NOTA_ENTRADA_OCORRENCIA o ON o.SEQUENCIAL_NOTA_ENTRADA "
+         "="
          " n.SEQUENCIAL_NOTA_ENTRADA) WHERE n.CODIGO_EMPRESA = %1"},
         {"quoted names", "SELECT COUNT(*) FROM \"VELDO_MAT\".\"NOTA_ENTRADA\" WHERE CODIGO_EMPRESA = %1"},
         {"columns named by their table", "SELECT COUNT(NOTA_ENTRADA.SERIE) FROM VELDO_MAT.NOTA_ENTRADA WHERE "
