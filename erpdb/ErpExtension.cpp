@@ -199,6 +199,8 @@ void ErpExtension::install(sqlite3* db) {
     sqlite3_set_authorizer(db, &ErpExtension::authorize, this);
 }
 
+void ErpExtension::closing(sqlite3* db) { releaseStoredUnits(db); }
+
 void ErpExtension::login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) {
     const QString name = user.trimmed().toUpper();
     const QString hash = storedHash(db, "SELECT PASSWORD_HASH FROM main.DB_USERS WHERE USERNAME = ?", name);

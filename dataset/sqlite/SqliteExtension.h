@@ -17,6 +17,9 @@ public:
     // Checks the login; `trustedLocal` is the database owner's own tools, which already hold
     // the files and need no password. Throws erp::dataset::DatabaseError.
     virtual void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal) = 0;
+    // Runs while the connection is still open, just before it closes: SQLite refuses to close
+    // it while a statement the extension keeps is left.
+    virtual void closing(sqlite3*) {}
     // Whether a stored unit (canonical dotted upper-case name) exists.
     virtual bool knowsStoredUnit(const QString& canonicalName) const = 0;
     // Why the last statement was refused access, once; empty when nothing was refused.
