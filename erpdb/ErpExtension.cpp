@@ -237,6 +237,8 @@ void ErpExtension::install(sqlite3* db) {
     sqlite3_set_authorizer(db, &ErpExtension::authorize, this);
 }
 
+void ErpExtension::closing(sqlite3* db) { releaseStoredUnits(db); }
+
 void ErpExtension::login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal,
                          bool ownRowsOnly) {
     const QString name = user.trimmed().toUpper();

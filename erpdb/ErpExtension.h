@@ -22,6 +22,7 @@ public:
     void install(sqlite3* db) override;
     void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal,
                bool ownRowsOnly) override;
+    void closing(sqlite3* db) override;
     bool knowsStoredUnit(const QString& canonicalName) const override;
     QString takeDenialMessage() override;
     const sqlite::RowFilters* rowFilters() const override;

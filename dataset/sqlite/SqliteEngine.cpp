@@ -143,6 +143,8 @@ void SqliteEngine::open(const dataset::ConnectionSettings& settings) {
 
 void SqliteEngine::close() {
     if (handle_) {
+        if (extension_ && handle_->db)
+            extension_->closing(handle_->db);
         handle_->finalizeAll();
         handle_->db = nullptr;
         handle_.reset();

@@ -22,6 +22,9 @@ public:
     // erp::dataset::DatabaseError.
     virtual void login(sqlite3* db, const QString& user, const QString& password, bool trustedLocal,
                        bool ownRowsOnly) = 0;
+    // Runs while the connection is still open, just before it closes: SQLite refuses to close
+    // it while a statement the extension keeps is left.
+    virtual void closing(sqlite3*) {}
     // Whether a stored unit (canonical dotted upper-case name) exists.
     virtual bool knowsStoredUnit(const QString& canonicalName) const = 0;
     // Why the last statement was refused access, once; empty when nothing was refused.

@@ -30,9 +30,15 @@ void TF_RConsoleDivergenciasComprasDetalhe::reopen(dataset::Query& query, const 
     query.open();
 }
 
-void TF_RConsoleDivergenciasComprasDetalhe::FormShow() { CarregaDetalhe(); }
+void TF_RConsoleDivergenciasComprasDetalhe::FormShow() {
+    CarregaDetalhe();
+}
 
 void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
+    loadDetails(OccurrenceItems::ToRead);
+}
+
+void TF_RConsoleDivergenciasComprasDetalhe::loadDetails(OccurrenceItems items) {
     // Until the comparison has been read for these items, no cell claims to differ.
     comparacaoCarregada_ = false;
     comparacao.clear();
@@ -53,7 +59,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::CarregaDetalhe() {
     grd_ItensEntrada->viewport()->update();
 
     // The occurrence's items, which decide the resolve button's mode.
-    CarregaItensOcorrencias();
+    if (items == OccurrenceItems::ToRead)
+        CarregaItensOcorrencias();
 
     // Back to the first tabs, without the tab-change handlers: the conference and the
     // history keep what they last read until the user changes tab.

@@ -259,7 +259,7 @@ private:
     OccurrenceWorkflow workflow();
     void undoResolution();
     bool run(Mode running, const UserChoices* choices);
-    void afterStored(Mode mode, const std::function<void()>& then);
+    void afterStored(Mode mode);
     UserChoices userChoices() const;
     void realignWithDatabase(const UserChoices* choices);
     void restoreChoices(const UserChoices& choices);
@@ -267,6 +267,9 @@ private:
     void setMode(Mode mode);
 
     // Loading (DetalheLoading.cpp).
+    // CarregaDetalhe; the occurrence items are not read again when the caller has just read them.
+    enum class OccurrenceItems { ToRead, JustRead };
+    void loadDetails(OccurrenceItems items);
     // Closes the query, gives it the current row's key of the same name and opens it.
     void reopen(dataset::Query& query, const QString& keyField);
     double currentKey(const QString& field) const;

@@ -72,7 +72,7 @@ bool TF_RConsoleDivergenciasComprasDetalhe::resolveOccurrence() {
     const UserChoices choices = userChoices();
     if (!run(Mode::Resolve, &choices))
         return false;
-    afterStored(Mode::Undo, [this] { CarregaDetalhe(); });
+    afterStored(Mode::Undo);
     return true;
 }
 
@@ -92,7 +92,7 @@ void TF_RConsoleDivergenciasComprasDetalhe::undoResolution() {
     if (!ui::MessageService::confirm(question))
         return;
     if (run(Mode::Undo, nullptr))
-        afterStored(Mode::Resolve, [this] { CarregaDetalhe(); });
+        afterStored(Mode::Resolve);
 }
 
 QString TF_RConsoleDivergenciasComprasDetalhe::resolveAsChosen() {
@@ -108,7 +108,7 @@ QString TF_RConsoleDivergenciasComprasDetalhe::resolveAsChosen() {
     setMode(Mode::Undo);
     try {
         CarregaItensOcorrencias();
-        CarregaDetalhe();
+        loadDetails(OccurrenceItems::JustRead);
         ArquivaRelatorios();
     } catch (const std::exception& error) {
         return dataset::messageOf(error);
@@ -138,12 +138,13 @@ bool TF_RConsoleDivergenciasComprasDetalhe::run(Mode running, const UserChoices*
 }
 
 // The run is stored: the form takes the new mode before anything else, so that a failure while
-// it reads or archives never lets the same run be applied twice.
-void TF_RConsoleDivergenciasComprasDetalhe::afterStored(Mode mode, const std::function<void()>& then) {
+// it reads or archives never lets the same run be applied twice; the occurrence items come
+// next, so that a later failure leaves no choice shown that the run has already stored.
+void TF_RConsoleDivergenciasComprasDetalhe::afterStored(Mode mode) {
     setMode(mode);
     ui::EventGuard::run([&] {
         CarregaItensOcorrencias();
-        then();
+        loadDetails(OccurrenceItems::JustRead);
     });
 }
 
@@ -228,8 +229,8 @@ void TF_RConsoleDivergenciasComprasDetalhe::InsereLogOcorrencia(const QString& t
 // says how far it got, and the windows keep painting between reports.
 void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
     const int total = memItensOcorencias.recordCount();
-    QProgressDialog progress(QStringLiteral("Gravando os relatórios das divergências..."), QString(), 0, total,
-                             this);
+    QProgressDialog progress(QStringLiteral("Gravando os relatórios das divergências..."), QString(), 0,
+                             total, this);
     progress.setWindowTitle(windowTitle());
     progress.setCancelButton(nullptr);
     progress.setWindowModality(Qt::WindowModal);

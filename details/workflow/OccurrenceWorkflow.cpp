@@ -92,12 +92,9 @@ void OccurrenceWorkflow::resolveItem(int record) {
         items_.fieldByName(QStringLiteral("DATA_APROVACAO")).clear();
     } else {
         applyItemAction(record);
-        dataset::Connection& connection = row_.connection();
         items_.fieldByName(kSituacao).setValue(QStringLiteral("A"));
-        items_.fieldByName(QStringLiteral("USUARIO_APROVACAO"))
-            .setValue(connection::GetUsuarioBanco(connection));
-        items_.fieldByName(QStringLiteral("DATA_APROVACAO"))
-            .setValue(connection::GetDataHoraServidor(connection));
+        items_.fieldByName(QStringLiteral("USUARIO_APROVACAO")).setValue(databaseUser());
+        items_.fieldByName(QStringLiteral("DATA_APROVACAO")).setValue(serverNow());
     }
     items_.post();
 }
@@ -158,10 +155,8 @@ void OccurrenceWorkflow::closeOccurrenceRow(bool aprovacao) {
         row_.fieldByName(kSituacao).setValue(QStringLiteral("R"));
         runOnInvoice(notaAnalisadaSql());
     }
-    row_.fieldByName(QStringLiteral("USUARIO_FECHAMENTO"))
-        .setValue(connection::GetUsuarioBanco(row_.connection()));
-    row_.fieldByName(QStringLiteral("DATA_FECHAMENTO"))
-        .setValue(connection::GetDataHoraServidor(row_.connection()));
+    row_.fieldByName(QStringLiteral("USUARIO_FECHAMENTO")).setValue(databaseUser());
+    row_.fieldByName(QStringLiteral("DATA_FECHAMENTO")).setValue(serverNow());
     row_.post();
     row_.commitUpdates();
     row_.refreshRecord();
@@ -257,6 +252,18 @@ std::vector<CallArgument> OccurrenceWorkflow::orderArguments(const QString& call
             arguments.emplace_back(name, currentKey(name));
     }
     return arguments;
+}
+
+const QString& OccurrenceWorkflow::databaseUser() {
+    if (!databaseUser_)
+        databaseUser_ = connection::GetUsuarioBanco(row_.connection());
+    return *databaseUser_;
+}
+
+const QDateTime& OccurrenceWorkflow::serverNow() {
+    if (!serverNow_)
+        serverNow_ = connection::GetDataHoraServidor(row_.connection());
+    return *serverNow_;
 }
 
 void OccurrenceWorkflow::runOnInvoice(const QStringList& statement) {

@@ -3,6 +3,9 @@
 #include "connection/StoredUnitCalls.h"
 #include "details/workflow/OccurrenceSnapshot.h"
 
+#include <QDateTime>
+#include <QString>
+#include <optional>
 #include <vector>
 
 namespace erp::dataset {
@@ -63,10 +66,16 @@ private:
     std::vector<connection::CallArgument> occurrenceArgument() const;
     std::vector<connection::CallArgument> orderArguments(const QString& call) const;
     void runOnInvoice(const QStringList& statement);
+    // Who closes the run and when, read from the database once per run: every item it approves
+    // and the occurrence it closes carry the same user and moment.
+    const QString& databaseUser();
+    const QDateTime& serverNow();
 
     dataset::Query& row_;
     dataset::Query& items_;
     const dataset::Dataset& choices_;
+    std::optional<QString> databaseUser_;
+    std::optional<QDateTime> serverNow_;
 };
 
 } // namespace erp::details

@@ -4,6 +4,7 @@
 #include "erpdb/Session.h"
 #include "erpdb/units/Packages.h"
 #include "erpdb/units/ResolutionTracker.h"
+#include "erpdb/units/StatementCache.h"
 
 namespace erp::erpdb {
 
@@ -90,6 +91,11 @@ void installStoredUnits(sqlite3* db, Session* session) {
                                              .arg(d.unit.name, QString::fromUtf8(sqlite3_errmsg(db))));
     }
     installResolutionTracking(db, session);
+    keepUnitStatements(db, session);
+}
+
+void releaseStoredUnits(sqlite3* db) {
+    dropUnitStatements(db);
 }
 
 } // namespace erp::erpdb

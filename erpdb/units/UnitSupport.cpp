@@ -14,14 +14,14 @@ void raise(int code, const QString& message) {
 // ---------------------------------------------------------------------------------------------
 // Statement
 
-Statement::Statement(sqlite3* db, const QString& sql) : db_(db) {
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK)
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql), taken_(takeStatement(db, sql)) {
+    stmt_ = taken_.stmt;
+    if (!stmt_)
         failed();
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(stmt_);
+    giveBackStatement(db_, sql_, taken_);
 }
 
 void Statement::failed() const {

@@ -3,6 +3,7 @@
 // Private toolkit of the stored units: errors with Oracle-like messages, prepared statements
 // on the caller's connection, savepoints, arguments and results of scalar units.
 
+#include "erpdb/units/StatementCache.h"
 #include "erpdb/units/StoredUnits.h"
 
 #include <QString>
@@ -34,7 +35,8 @@ enum ErrorCode : int {
 };
 
 // A prepared statement on the caller's connection. Steps run inside whatever transaction the
-// caller has open; failures become UnitError with SQLite's own message.
+// caller has open; failures become UnitError with SQLite's own message. The statement is
+// taken from the connection's kept ones and given back when this ends (see StatementCache).
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sql);
@@ -66,6 +68,8 @@ public:
 private:
     [[noreturn]] void failed() const;
     sqlite3* db_;
+    QString sql_;
+    TakenStatement taken_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 

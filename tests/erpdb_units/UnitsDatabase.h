@@ -18,6 +18,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace erp::erpdb::testing {
@@ -36,7 +37,14 @@ public:
         session.user = QStringLiteral("COMPRADOR");
         installStoredUnits(db_, &session);
     }
-    ~UnitsDatabase() { sqlite3_close(db_); }
+    ~UnitsDatabase() { close(); }
+    // Closes the connection now, as the engine does; SQLite's answer (SQLITE_BUSY while a
+    // statement is left).
+    int close() {
+        if (db_)
+            releaseStoredUnits(db_);
+        return sqlite3_close(std::exchange(db_, nullptr));
+    }
     UnitsDatabase(const UnitsDatabase&) = delete;
     UnitsDatabase& operator=(const UnitsDatabase&) = delete;
 
