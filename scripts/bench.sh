@@ -32,11 +32,13 @@ for name in "${names[@]}"; do
     echo "$name: exited with an error (see $log)" >&2
     failed=1
   fi
-  if ! grep -q $'^@result\t' "$log"; then
+  # The benchmark library colours its own lines; a colour reset may open a result line.
+  plain="$(sed $'s/\x1b\\[[0-9;]*m//g' "$log")"
+  if ! grep -q $'^@result\t' <<<"$plain"; then
     echo "$name: printed no result (see $log)" >&2
     failed=1
   fi
-  grep $'^@result\t' "$log" | sed "s/^@result/$name/" >>"$results" || true
+  grep $'^@result\t' <<<"$plain" | sed "s/^@result/$name/" >>"$results" || true
 done
 
 echo

@@ -36,10 +36,16 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # folder's path: a clone in another folder would then miss every object and build cold.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
-werror=OFF
-if [[ "${CI:-}" == "true" ]]; then werror=ON; fi
+# Warnings are errors in CI; elsewhere a folder keeps what it was configured with, so that a
+# run or a benchmark after a CI build does not recompile everything with other flags.
+werror=()
+if [[ "${CI:-}" == "true" ]]; then
+  werror=(-DWARNINGS_AS_ERRORS=ON)
+elif [[ ! -f "$build/CMakeCache.txt" ]]; then
+  werror=(-DWARNINGS_AS_ERRORS=OFF)
+fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS="$werror" \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${werror[@]}" \
   -DBUILD_TESTING="${BUILD_TESTING:-ON}" -DBUILD_BENCHMARKS="${BUILD_BENCHMARKS:-ON}" \
   -DSANITIZE="${SANITIZE:-OFF}" >/dev/null
 targets=()
