@@ -60,8 +60,8 @@ inline QStringList itensOcorrenciasSql(int count) {
 // What the team chose before: for each supplier, kind of divergence (the item's kind and the
 // divergence's category) and occurrence type, how many items of resolved occurrences took that
 // type and when the last of them was closed. Only types still offered for that kind count.
-// The catalogue is asked once per group rather than once per item: the history holds tens of
-// thousands of items and only a few hundred groups.
+// The database keeps these counts as occurrences are resolved and undone (a few hundred rows),
+// so the suggestions never walk the tens of thousands of items of the whole history.
 inline QStringList historicoTiposSql() {
     return {
         QStringLiteral("SELECT h.codigo_fornecedor CODIGO_FORNECEDOR,"),
@@ -70,28 +70,12 @@ inline QStringList historicoTiposSql() {
         QStringLiteral("       h.id_ocorrencias_compras ID_OCORRENCIAS_COMPRAS,"),
         QStringLiteral("       h.vezes VEZES,"),
         QStringLiteral("       h.ultima_escolha ULTIMA_ESCOLHA"),
-        QStringLiteral("  FROM (SELECT ne.codigo_fornecedor,"),
-        QStringLiteral("               i.tipo_divergencia,"),
-        QStringLiteral("               d.tipo categoria,"),
-        QStringLiteral("               i.id_ocorrencias_compras,"),
-        QStringLiteral("               count(*) vezes,"),
-        QStringLiteral("               max(no.data_fechamento) ultima_escolha"),
-        QStringLiteral("          FROM veldo_mat.nota_entrada_ocorrencia no"),
-        QStringLiteral("          JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = "
-                       "no.sequencial_nota_entrada"),
-        QStringLiteral("          JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = "
-                       "no.id_nota_entrada_ocorrencia"),
-        QStringLiteral(
-            "          JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = "
-            "i.id_nota_entrada_divergencia"),
-        QStringLiteral("         WHERE no.situacao = 'R'"),
-        QStringLiteral("           AND i.id_ocorrencias_compras IS NOT NULL"),
-        QStringLiteral("         GROUP BY ne.codigo_fornecedor, i.tipo_divergencia, d.tipo, "
-                       "i.id_ocorrencias_compras) h"),
+        QStringLiteral("  FROM veldo_mat.historico_tipo_ocorrencia h"),
         QStringLiteral(
             "  JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = h.id_ocorrencias_compras"),
         QStringLiteral(" WHERE o.ativo = 1"),
         QStringLiteral("   AND o.tipo_divergencia = h.tipo_divergencia"),
+        QStringLiteral("   AND h.vezes > 0"),
     };
 }
 
