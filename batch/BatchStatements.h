@@ -60,28 +60,22 @@ inline QStringList itensOcorrenciasSql(int count) {
 // What the team chose before: for each supplier, kind of divergence (the item's kind and the
 // divergence's category) and occurrence type, how many items of resolved occurrences took that
 // type and when the last of them was closed. Only types still offered for that kind count.
+// The database keeps these counts as occurrences are resolved and undone (a few hundred rows),
+// so the suggestions never walk the tens of thousands of items of the whole history.
 inline QStringList historicoTiposSql() {
     return {
-        QStringLiteral("SELECT ne.codigo_fornecedor CODIGO_FORNECEDOR,"),
-        QStringLiteral("       i.tipo_divergencia TIPO_DIVERGENCIA,"),
-        QStringLiteral("       d.tipo CATEGORIA_DIVERGENCIA,"),
-        QStringLiteral("       i.id_ocorrencias_compras ID_OCORRENCIAS_COMPRAS,"),
-        QStringLiteral("       count(*) VEZES,"),
-        QStringLiteral("       max(no.data_fechamento) ULTIMA_ESCOLHA"),
-        QStringLiteral("  FROM veldo_mat.nota_entrada_ocorrencia no"),
+        QStringLiteral("SELECT h.codigo_fornecedor CODIGO_FORNECEDOR,"),
+        QStringLiteral("       h.tipo_divergencia TIPO_DIVERGENCIA,"),
+        QStringLiteral("       h.categoria CATEGORIA_DIVERGENCIA,"),
+        QStringLiteral("       h.id_ocorrencias_compras ID_OCORRENCIAS_COMPRAS,"),
+        QStringLiteral("       h.vezes VEZES,"),
+        QStringLiteral("       h.ultima_escolha ULTIMA_ESCOLHA"),
+        QStringLiteral("  FROM veldo_mat.historico_tipo_ocorrencia h"),
         QStringLiteral(
-            "  JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = "
-                       "no.id_nota_entrada_ocorrencia"),
-        QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = "
-                       "i.id_nota_entrada_divergencia"),
-        QStringLiteral(
-            "  JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = i.id_ocorrencias_compras"),
-        QStringLiteral(" WHERE no.situacao = 'R'"),
-        QStringLiteral("   AND o.ativo = 1"),
-        QStringLiteral("   AND o.tipo_divergencia = i.tipo_divergencia"),
-        QStringLiteral(
-            " GROUP BY ne.codigo_fornecedor, i.tipo_divergencia, d.tipo, i.id_ocorrencias_compras"),
+            "  JOIN veldo_mat.ocorrencias_compras o ON o.id_ocorrencias_compras = h.id_ocorrencias_compras"),
+        QStringLiteral(" WHERE o.ativo = 1"),
+        QStringLiteral("   AND o.tipo_divergencia = h.tipo_divergencia"),
+        QStringLiteral("   AND h.vezes > 0"),
     };
 }
 

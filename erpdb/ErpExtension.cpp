@@ -4,6 +4,7 @@
 #include "dataset/sqlite/DatabaseFolder.h"
 #include "erpdb/CompanyRows.h"
 #include "erpdb/Security.h"
+#include "erpdb/data/SchemaRevision.h"
 #include "erpdb/units/StoredUnits.h"
 
 #include <sqlite3.h>
@@ -228,6 +229,7 @@ void ErpExtension::oraSetRole(sqlite3_context* context, int, sqlite3_value** arg
 }
 
 void ErpExtension::install(sqlite3* db) {
+    requireChoiceHistory(db);
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "ORA_USER", 0, flags, this, &ErpExtension::oraUser, nullptr, nullptr,
                                nullptr);

@@ -78,6 +78,13 @@ QStringList contentFaults(sqlite3* db, const ExpectedFile& file) {
         if (!have.contains(object))
             faults.append(QStringLiteral("%1: the %2 is missing").arg(file.path, object));
     }
+    // The one change of structure a database made earlier can miss: say what to do about it.
+    if (file.schema == QLatin1String("VELDO_MAT") &&
+        !have.contains(QStringLiteral("table HISTORICO_TIPO_OCORRENCIA")))
+        faults.append(
+            QStringLiteral("%1: made before the history of chosen occurrence types was kept; recreate "
+                           "the database with \"erpdb create --force\"")
+                .arg(file.path));
     return faults;
 }
 

@@ -241,6 +241,18 @@ void seedSequences(sqlite3* db) {
     }
 }
 
+// The history of chosen types, counted once from the loaded occurrences: the data is loaded
+// in whatever order suits it, and from now on the schema's triggers keep the counts.
+void countChosenTypes(sqlite3* db) {
+    raw::execute(
+        db, "DELETE FROM VELDO_MAT.HISTORICO_TIPO_OCORRENCIA;"
+            " INSERT INTO VELDO_MAT.HISTORICO_TIPO_OCORRENCIA"
+            " (CODIGO_FORNECEDOR, TIPO_DIVERGENCIA, CATEGORIA, ID_OCORRENCIAS_COMPRAS, VEZES, ULTIMA_ESCOLHA)"
+            " SELECT CODIGO_FORNECEDOR, TIPO_DIVERGENCIA, CATEGORIA, ID_OCORRENCIAS_COMPRAS, count(*),"
+            " max(DATA_FECHAMENTO) FROM VELDO_MAT.ITEM_TIPO_OCORRENCIA WHERE SITUACAO = 'R'"
+            " GROUP BY CODIGO_FORNECEDOR, TIPO_DIVERGENCIA, CATEGORIA, ID_OCORRENCIAS_COMPRAS");
+}
+
 void fillContent(const QString& folder, const CreateOptions& options) {
     raw::Connection catalog(sqlite::catalogFilePath(folder), false);
     sqlite3* db = catalog.handle();
@@ -265,6 +277,7 @@ void fillContent(const QString& folder, const CreateOptions& options) {
             insertGeneratedData(db, options.occurrences, options.itemsPerInvoice, options.seed);
             break;
         }
+        countChosenTypes(db);
         seedSequences(db);
         raw::execute(db, "COMMIT");
     } catch (...) {

@@ -181,4 +181,97 @@ TEST_F(HistoryOnDatabase, NeitherStatementScansTheItemsPerRow) {
             << scan.toStdString();
 }
 
+// What the kept history must always equal: every resolved occurrence's typed items grouped
+// anew, as the suggestions read them before the history was kept.
+const QStringList kRecomputedHistory{
+    QStringLiteral(
+        "SELECT ne.codigo_fornecedor, i.tipo_divergencia, d.tipo categoria, i.id_ocorrencias_compras,"),
+    QStringLiteral("       count(*) vezes, max(no.data_fechamento) ultima_escolha"),
+    QStringLiteral("  FROM veldo_mat.nota_entrada_ocorrencia no"),
+    QStringLiteral(
+        "  JOIN veldo_mat.nota_entrada ne ON ne.sequencial_nota_entrada = no.sequencial_nota_entrada"),
+    QStringLiteral("  JOIN veldo_mat.nota_entrada_ocorr_item i ON i.id_nota_entrada_ocorrencia = "
+                   "no.id_nota_entrada_ocorrencia"),
+    QStringLiteral("  JOIN veldo_mat.nota_entrada_divergencia d ON d.id_nota_entrada_divergencia = "
+                   "i.id_nota_entrada_divergencia"),
+    QStringLiteral(" WHERE no.situacao = 'R' AND i.id_ocorrencias_compras IS NOT NULL"),
+    QStringLiteral(" GROUP BY ne.codigo_fornecedor, i.tipo_divergencia, d.tipo, i.id_ocorrencias_compras"),
+};
+const QStringList kKeptHistory{
+    QStringLiteral("SELECT codigo_fornecedor, tipo_divergencia, categoria, id_ocorrencias_compras, vezes, "
+                   "ultima_escolha"),
+    QStringLiteral("  FROM veldo_mat.historico_tipo_ocorrencia"),
+};
+
+// One line per group: supplier, kind, category, type, times, latest choice; sorted.
+QStringList groups(dataset::Connection& connection, const QStringList& sql) {
+    dataset::Query query(connection);
+    query.setSqlLines(sql);
+    query.open();
+    QStringList lines;
+    for (int record = 0; record < query.recordCount(); ++record) {
+        lines << QStringLiteral("%1 %2 %3 %4 x%5 %6")
+                     .arg(query.valueAt(record, 0).toDouble())
+                     .arg(query.valueAt(record, 1).toString(), query.valueAt(record, 2).toString())
+                     .arg(query.valueAt(record, 3).toDouble())
+                     .arg(query.valueAt(record, 4).toInt())
+                     .arg(query.valueAt(record, 5).toDateTime().toString(Qt::ISODate));
+    }
+    lines.sort();
+    return lines;
+}
+
+// Resolving writes the items' types first, then closes the occurrence; undoing touches the
+// items while the occurrence is still resolved, then reopens it. The kept history follows each
+// step, including an undo of a group's latest choice, whose tie-break comes back from the rest.
+TEST_F(HistoryOnDatabase, KeptHistoryEqualsTheHistoryGroupedAnew) {
+    const auto resolve = [&](int occurrence, const char* closed) {
+        database_.exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'R', "
+                                      "DATA_FECHAMENTO = TO_DATE('%1', 'YYYY-MM-DD HH24:MI') "
+                                      "WHERE ID_NOTA_ENTRADA_OCORRENCIA = %2")
+                           .arg(QLatin1String(closed))
+                           .arg(occurrence));
+    };
+    const auto undo = [&](int occurrence) {
+        database_.exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET SITUACAO = 'P' "
+                                      "WHERE ID_NOTA_ENTRADA_OCORRENCIA = %1")
+                           .arg(occurrence));
+        database_.exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORRENCIA SET SITUACAO = 'P', "
+                                      "DATA_FECHAMENTO = NULL WHERE ID_NOTA_ENTRADA_OCORRENCIA = %1")
+                           .arg(occurrence));
+    };
+    const auto expectSame = [&](const char* step) {
+        const QStringList recomputed = groups(connection_, kRecomputedHistory);
+        EXPECT_EQ(groups(connection_, kKeptHistory), recomputed) << step;
+        return recomputed;
+    };
+    expectSame("as created");
+
+    // Occurrence 5 (supplier 105, like 4 and 90) takes type 6 for its order divergence, as 4
+    // did, and for a fiscal one: the latest choice of occurrence 4's group. 3 and 21 leave
+    // their approval.
+    database_.exec(QStringLiteral("UPDATE VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM SET ID_OCORRENCIAS_COMPRAS = 6 "
+                                  "WHERE ID_NOTA_ENTRADA_OCORRENCIA = 5"));
+    resolve(5, "2026-12-10 08:00");
+    resolve(3, "2026-12-10 09:00");
+    resolve(21, "2026-12-10 10:00");
+    const QStringList afterResolves = expectSame("after three resolves");
+    EXPECT_TRUE(afterResolves.contains(QStringLiteral("105 NO O 6 x2 2026-12-10T08:00:00")))
+        << afterResolves.join(QLatin1Char('\n')).toStdString();
+
+    undo(5); // the group's latest choice: occurrence 4's closing time is the latest again
+    const QStringList afterUndo = expectSame("after undoing the latest choice");
+    EXPECT_TRUE(afterUndo.contains(QStringLiteral("105 NO O 6 x1 2026-11-06T09:12:00")))
+        << afterUndo.join(QLatin1Char('\n')).toStdString();
+
+    resolve(22, "2026-12-11 10:00"); // closed again at another time
+    undo(4);                         // the group's only choice: the group goes
+    database_.exec(QStringLiteral(
+        "DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORR_ITEM = 91"));
+    undo(21);
+    resolve(5, "2026-12-12 08:00");
+    const QStringList atTheEnd = expectSame("after the whole sequence");
+    EXPECT_FALSE(atTheEnd.isEmpty());
+}
+
 } // namespace
