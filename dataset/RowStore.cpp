@@ -22,23 +22,13 @@ void RowStore::beginRow() {
     ++rows_;
 }
 
-quint64 RowStore::ByteBlocks::storeSmall(const char* data, qsizetype length) {
-    if (length == 0)
-        return 0; // no block needed: small() reads a zero length as the empty value
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length) {
-        // Blocks double from 4 KiB, so that a dataset of a few rows holds a few bytes.
-        const qsizetype last = blocks_.empty() ? 0 : blocks_.back().capacity;
-        const qsizetype capacity = std::max(length, std::clamp(2 * last, qsizetype(4096), kBlockLimit));
-        if (blocks_.size() >= (size_t(1) << (64 - kOffsetBits - kLengthBits)))
-            throw DatabaseError(QStringLiteral("Dados demais para serem lidos de uma vez."));
-        blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(capacity)), capacity, 0});
-    }
-    Block& block = blocks_.back();
-    std::memcpy(block.data.get() + block.used, data, size_t(length));
-    const quint64 address = (quint64(blocks_.size() - 1) << (kOffsetBits + kLengthBits)) |
-                            (quint64(block.used) << kLengthBits) | quint64(length);
-    block.used += length;
-    return address;
+void RowStore::ByteBlocks::addBlock(qsizetype length) {
+    // Blocks double from 4 KiB, so that a dataset of a few rows holds a few bytes.
+    const qsizetype last = blocks_.empty() ? 0 : blocks_.back().capacity;
+    const qsizetype capacity = std::max(length, std::clamp(2 * last, qsizetype(4096), kBlockLimit));
+    if (blocks_.size() >= (size_t(1) << (64 - kOffsetBits - kLengthBits)))
+        throw DatabaseError(QStringLiteral("Dados demais para serem lidos de uma vez."));
+    blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(capacity)), capacity, 0});
 }
 
 quint64 RowStore::ByteBlocks::storeLarge(const char* data, qsizetype length) {
@@ -60,14 +50,6 @@ const char* RowStore::ByteBlocks::large(quint64 address, qsizetype& length) cons
     const Block& block = large_[size_t(address)];
     length = block.used;
     return block.data.get();
-}
-
-void RowStore::putBytes(Kind kind, const char* data, qsizetype length) {
-    if (length <= ByteBlocks::kSmallLimit) {
-        push(kind, bytes_.storeSmall(data, length));
-        return;
-    }
-    push(kind == Kind::Text ? Kind::LargeText : Kind::LargeBlob, bytes_.storeLarge(data, length));
 }
 
 void RowStore::variant(const QVariant& value) {
@@ -140,6 +122,11 @@ QVariant RowStore::value(int row, int column, FieldType type) const {
         const char* data = bytes_.small(payload, length);
         return fromText(data, length, type);
     }
+    case Kind::ShortText: {
+        char packed[sizeof(quint64)];
+        std::memcpy(packed, &payload, sizeof packed);
+        return fromText(packed + 1, qsizetype(static_cast<unsigned char>(packed[0])), type);
+    }
     case Kind::LargeText: {
         const char* data = bytes_.large(payload, length);
         return fromText(data, length, type);
@@ -182,9 +169,9 @@ void RowStore::appendRow(const std::vector<QVariant>& values) {
 }
 
 void RowStore::eraseRow(int row) {
-    const auto first = std::ptrdiff_t(cellAt(row, 0));
-    kinds_.erase(kinds_.begin() + first, kinds_.begin() + first + width_);
-    payloads_.erase(payloads_.begin() + first, payloads_.begin() + first + width_);
+    const size_t first = cellAt(row, 0);
+    kinds_.erase(first, size_t(width_));
+    payloads_.erase(first, size_t(width_));
     --rows_;
 }
 

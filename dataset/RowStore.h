@@ -3,13 +3,63 @@
 #include "dataset/FieldType.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <vector>
 
 namespace erp::dataset {
+
+// A growing array of trivially copyable values in pieces that are never moved once full: the
+// first piece doubles from a few values up to a whole piece, so that a dataset of a few rows
+// holds a few bytes, and after that each piece holds 4,096 values. Reading a large result
+// then never copies or holds twice what it read, and costs one allocation per 4,096 values.
+template <class T> class PieceArray {
+public:
+    void clear() {
+        pieces_.clear();
+        size_ = capacity_ = 0;
+    }
+    size_t size() const { return size_; }
+    T& operator[](size_t index) { return pieces_[index >> kPieceBits][index & kPieceMask]; }
+    const T& operator[](size_t index) const { return pieces_[index >> kPieceBits][index & kPieceMask]; }
+    void push_back(T value) {
+        if (size_ == capacity_)
+            grow();
+        (*this)[size_++] = value;
+    }
+    // Removes `count` values from `first` on, moving the later ones down.
+    void erase(size_t first, size_t count) {
+        for (size_t index = first; index + count < size_; ++index)
+            (*this)[index] = (*this)[index + count];
+        size_ -= count;
+    }
+
+private:
+    static constexpr size_t kPieceBits = 12;
+    static constexpr size_t kPieceSize = size_t(1) << kPieceBits;
+    static constexpr size_t kPieceMask = kPieceSize - 1;
+
+    void grow() {
+        if (capacity_ >= kPieceSize || pieces_.empty()) {
+            const size_t first = pieces_.empty() ? 64 : kPieceSize;
+            pieces_.push_back(std::make_unique_for_overwrite<T[]>(first));
+            capacity_ += first;
+            return;
+        }
+        // The first piece is still growing: it alone moves, and never past one piece.
+        const size_t grown = std::min(2 * capacity_, kPieceSize);
+        auto piece = std::make_unique_for_overwrite<T[]>(grown);
+        std::memcpy(piece.get(), pieces_.front().get(), size_ * sizeof(T));
+        pieces_.front() = std::move(piece);
+        capacity_ = grown;
+    }
+
+    std::vector<std::unique_ptr<T[]>> pieces_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 // Receives one value of a result row in its raw form, so that rows can be stored without
 // building a QVariant (or a QString, or a QDateTime) for every value read.
@@ -25,12 +75,23 @@ public:
 };
 
 // The rows of a dataset, kept compact: one byte of kind and eight of payload per value,
-// numbers inline, texts and blobs as UTF-8/bytes in blocks of their own. A value becomes a
+// numbers and texts of up to seven bytes inline, longer texts and blobs as UTF-8/bytes in blocks
+// of their own. A value becomes a
 // QVariant of its field's type only when someone reads it, which for a grid means the rows on
 // screen. Everything grows in pieces that are never moved, so reading many rows never holds a
 // growing buffer twice.
 class RowStore : public CellSink {
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Variant, LargeText, LargeBlob };
+    enum class Kind : std::uint8_t {
+        Null,
+        Integer,
+        Real,
+        Text,
+        Blob,
+        Variant,
+        LargeText,
+        LargeBlob,
+        ShortText
+    };
 
 public:
     void reset(int width);
@@ -77,7 +138,18 @@ private:
             blocks_.clear();
             large_.clear();
         }
-        quint64 storeSmall(const char* data, qsizetype length);
+        quint64 storeSmall(const char* data, qsizetype length) {
+            if (length == 0)
+                return 0; // no block needed: small() reads a zero length as the empty value
+            if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length)
+                addBlock(length);
+            Block& block = blocks_.back();
+            std::memcpy(block.data.get() + block.used, data, size_t(length));
+            const quint64 address = (quint64(blocks_.size() - 1) << (kOffsetBits + kLengthBits)) |
+                                    (quint64(block.used) << kLengthBits) | quint64(length);
+            block.used += length;
+            return address;
+        }
         quint64 storeLarge(const char* data, qsizetype length);
         const char* small(quint64 address, qsizetype& length) const;
         const char* large(quint64 address, qsizetype& length) const;
@@ -88,6 +160,8 @@ private:
             qsizetype capacity = 0;
             qsizetype used = 0;
         };
+        void addBlock(qsizetype length);
+
         std::vector<Block> blocks_;
         std::vector<Block> large_;
     };
@@ -96,13 +170,28 @@ private:
         kinds_.push_back(kind);
         payloads_.push_back(payload);
     }
-    void putBytes(Kind kind, const char* data, qsizetype length);
+    // A text of a few bytes lies in the payload itself: its length in the first byte, its bytes
+    // after it.
+    static constexpr qsizetype kShortTextLimit = sizeof(quint64) - 1;
+    void putBytes(Kind kind, const char* data, qsizetype length) {
+        if (kind == Kind::Text && length <= kShortTextLimit) {
+            unsigned char packed[sizeof(quint64)] = {static_cast<unsigned char>(length)};
+            std::memcpy(packed + 1, data, size_t(length));
+            quint64 payload;
+            std::memcpy(&payload, packed, sizeof payload);
+            push(Kind::ShortText, payload);
+        } else if (length <= ByteBlocks::kSmallLimit) {
+            push(kind, bytes_.storeSmall(data, length));
+        } else {
+            push(kind == Kind::Text ? Kind::LargeText : Kind::LargeBlob, bytes_.storeLarge(data, length));
+        }
+    }
     size_t cellAt(int row, int column) const { return size_t(row) * size_t(width_) + size_t(column); }
 
     int width_ = 0;
     int rows_ = 0;
-    std::deque<Kind> kinds_;
-    std::deque<quint64> payloads_;
+    PieceArray<Kind> kinds_;
+    PieceArray<quint64> payloads_;
     ByteBlocks bytes_;
     std::vector<QVariant> variants_;
 };

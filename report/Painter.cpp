@@ -24,7 +24,25 @@ private:
     double perPoint_;
 };
 
-void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
+// The painter's font, made again only when a text asks for another one: most texts of a page
+// share a few fonts, and making a QFont costs more than drawing a short text.
+class FontSwitch {
+public:
+    explicit FontSwitch(QPainter& painter) : painter_(painter) {}
+    void use(const Font& font) {
+        if (current_ && current_->family == font.family && current_->points == font.points &&
+            current_->bold == font.bold)
+            return;
+        painter_.setFont(qtFont(font));
+        current_ = font;
+    }
+
+private:
+    QPainter& painter_;
+    std::optional<Font> current_;
+};
+
+void drawItem(QPainter& painter, FontSwitch& fonts, const DeviceScale& scale, const Placed& item) {
     const QRectF box = scale.rect(item.box);
     switch (item.kind) {
     case ElementKind::Label:
@@ -34,7 +52,7 @@ void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
         if (item.background)
             painter.fillRect(box, *item.background);
         if (!item.text.isEmpty()) {
-            painter.setFont(qtFont(item.font));
+            fonts.use(item.font);
             painter.setPen(Qt::black);
             painter.drawText(box, int(item.alignment | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
                              item.text);
@@ -62,24 +80,28 @@ void drawItem(QPainter& painter, const DeviceScale& scale, const Placed& item) {
 
 } // namespace
 
-void paint(const Document& document, QPdfWriter& writer) {
+void paint(const Document& document, QPdfWriter& writer, const std::function<void()>& afterPage) {
     writer.setPageLayout(QPageLayout(QPageSize(document.pageMm, QPageSize::Millimeter), QPageLayout::Portrait,
                                      QMarginsF(), QPageLayout::Millimeter));
     QPainter painter(&writer);
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.setRenderHint(QPainter::Antialiasing);
     const DeviceScale scale(writer.resolution());
+    FontSwitch fonts(painter);
     for (int page = 1; page <= document.pageCount; ++page) {
         if (page > 1)
             writer.newPage();
         for (const Placed& item : document.items) {
             if (item.page == page)
-                drawItem(painter, scale, item);
+                drawItem(painter, fonts, scale, item);
         }
+        if (afterPage)
+            afterPage();
     }
 }
 
-QByteArray printToPdf(const Document& document, const QString& title) {
+QByteArray printToPdf(const Document& document, const QString& title,
+                      const std::function<void()>& afterPage) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -88,7 +110,7 @@ QByteArray printToPdf(const Document& document, const QString& title) {
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Console Divergências Compras Suprimentos"));
         writer.setResolution(1200);
-        paint(document, writer);
+        paint(document, writer, afterPage);
     }
     return bytes;
 }

@@ -14,10 +14,12 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 
 QString resolvedFamily(const QString& family) {
     static const QString liberation = QStringLiteral("Liberation Sans");
-    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0 &&
-        QFontDatabase::families().contains(liberation))
-        return liberation;
-    return family;
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) != 0)
+        return family;
+    // Asked once: listing the font database's families costs more than drawing a text, and a
+    // report asks for every text it prints. The fonts installed do not change while it runs.
+    static const bool hasLiberation = QFontDatabase::families().contains(liberation);
+    return hasLiberation ? liberation : family;
 }
 
 const QFontMetricsF& measuringMetrics(const Font& font) {

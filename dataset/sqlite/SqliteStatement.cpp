@@ -13,8 +13,9 @@ using dataset::FieldType;
 QString engineErrorMessage(sqlite3* db) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY)
-        return QStringLiteral("O banco de dados está sendo gravado por outro usuário e não foi liberado a tempo. "
-                              "Nada foi gravado; tente novamente. (%1)")
+        return QStringLiteral(
+                   "O banco de dados está sendo gravado por outro usuário e não foi liberado a tempo. "
+                   "Nada foi gravado; tente novamente. (%1)")
             .arg(message);
     return message;
 }
@@ -99,8 +100,9 @@ void SqliteStatement::bind(const QString& name, const QVariant& value, FieldType
         } else if (type == FieldType::String || value.metaType().id() == QMetaType::QString) {
             // Oracle stores an empty text as NULL; so does the embedded engine.
             const QByteArray text = value.toString().toUtf8();
-            rc = text.isEmpty() ? sqlite3_bind_null(s, index)
-                                : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            rc = text.isEmpty()
+                     ? sqlite3_bind_null(s, index)
+                     : sqlite3_bind_text(s, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (value.metaType().id() == QMetaType::Bool) {
             rc = sqlite3_bind_int(s, index, value.toBool() ? 1 : 0);
         } else if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float) {
@@ -158,7 +160,9 @@ bool SqliteStatement::next() {
     return false;
 }
 
-int SqliteStatement::columnCount() const { return command_ ? 0 : sqlite3_column_count(stmt()); }
+int SqliteStatement::columnCount() const {
+    return command_ ? 0 : sqlite3_column_count(stmt());
+}
 
 QString SqliteStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(stmt(), column));
@@ -178,7 +182,7 @@ FieldType SqliteStatement::valueType(int column) const {
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
         return dataset::looksLikeStorageDateTime(text, sqlite3_column_bytes(s, column)) ? FieldType::DateTime
-                                                                                         : FieldType::String;
+                                                                                        : FieldType::String;
     }
     case SQLITE_BLOB:
         return FieldType::Blob;
@@ -197,7 +201,8 @@ QVariant SqliteStatement::value(int column, FieldType type) const {
         if (storage == SQLITE_TEXT) {
             // A number kept as text (Oracle converts it implicitly) still reads as a number.
             const auto number = dataset::textToNumber(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column))).replace(u'.', u','));
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)))
+                    .replace(u'.', u','));
             return number ? QVariant(*number) : QVariant();
         }
         return sqlite3_column_double(s, column);
@@ -228,21 +233,25 @@ void SqliteStatement::readRow(dataset::RowStore& store) const {
     sqlite3_stmt* s = stmt_;
     const int columns = sqlite3_column_count(s);
     for (int column = 0; column < columns; ++column) {
-        switch (sqlite3_column_type(s, column)) {
+        // The cell's value object read in place: one call into the engine per cell instead of
+        // one for its type and one or two for its content. The connection is used by one
+        // thread only, so reading the unprotected value needs no lock.
+        sqlite3_value* value = sqlite3_column_value(s, column);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            store.putInteger(sqlite3_column_int64(s, column));
+            store.putInteger(sqlite3_value_int64(value));
             break;
         case SQLITE_FLOAT:
-            store.putReal(sqlite3_column_double(s, column));
+            store.putReal(sqlite3_value_double(value));
             break;
         case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-            store.putText(text, sqlite3_column_bytes(s, column));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            store.putText(text, sqlite3_value_bytes(value));
             break;
         }
         case SQLITE_BLOB: {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, column));
-            store.putBlob(bytes, sqlite3_column_bytes(s, column));
+            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+            store.putBlob(bytes, sqlite3_value_bytes(value));
             break;
         }
         default:

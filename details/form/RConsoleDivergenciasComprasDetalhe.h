@@ -205,8 +205,9 @@ public:
     static QString GetPastaTemporaria();
     // Prints the report of occurrence item `idItem` to its file in the temporary folder and
     // stores the file's bytes in the item's row; the file's path. Errors reach the caller, and
-    // the occurrence items are shown unfiltered again on every path.
-    QString ArquivaRelatorioItem(double idItem);
+    // the occurrence items are shown unfiltered again on every path. `pause`, when given, runs
+    // after the layout and after each page printed.
+    QString ArquivaRelatorioItem(double idItem, const std::function<void()>& pause = {});
     // The same for the current row of memItensOcorencias.
     QString GeraPDFOcorrencia();
 

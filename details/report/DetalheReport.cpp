@@ -49,7 +49,8 @@ QString TF_RConsoleDivergenciasComprasDetalhe::GeraPDFOcorrencia() {
     return ArquivaRelatorioItem(memItensOcorencias.fieldByName(kIdItem).asFloat());
 }
 
-QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem) {
+QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem,
+                                                                    const std::function<void()>& pause) {
     // The report reads the occurrence items as that one item.
     const QString id = dataset::numberToText(idItem);
     const dataset::FilterOff unfilter(Q_ItensOcorencias);
@@ -59,8 +60,11 @@ QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idIte
 
     const QString path =
         GetPastaTemporaria() + QStringLiteral("ConsoleDivergenciasOCORRENCIA_") + id + QStringLiteral(".pdf");
+    const report::Document document = report::layOut(ppRelatorio);
+    if (pause)
+        pause();
     const QByteArray pdf =
-        report::printToPdf(report::layOut(ppRelatorio), QStringLiteral("Relatório Divergência Nota Entrada"));
+        report::printToPdf(document, QStringLiteral("Relatório Divergência Nota Entrada"), pause);
     writePrivateFile(path, pdf);
 
     // Outside the resolution's transaction: the connection commits the statement by itself.

@@ -12,6 +12,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QToolButton>
 
@@ -225,8 +226,9 @@ void TF_RConsoleDivergenciasComprasDetalhe::InsereLogOcorrencia(const QString& t
 // Once the resolution is committed, each item's divergence report is printed and stored, with
 // the grid quiet. The first failure ends the walk: the items before it keep their new document,
 // the later ones what they had. Each report holds both whole item lists, so a large occurrence
-// takes a while: a progress window (which cannot cancel: the resolution is already stored)
-// says how far it got, and the windows keep painting between reports.
+// takes a while and so does each of its reports: a progress window (which cannot cancel: the
+// resolution is already stored) says how far it got, and the windows keep painting and taking
+// input between reports and between the pages of one report.
 void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
     const int total = memItensOcorencias.recordCount();
     QProgressDialog progress(QStringLiteral("Gravando os relatórios das divergências..."), QString(), 0,
@@ -237,11 +239,18 @@ void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
     progress.setMinimumDuration(500);
     progress.setAutoClose(false);
     progress.setMinimumWidth(320); // room for the title
+    progress.setValue(0);          // the window shows once the archive has taken its minimum duration
     const dataset::DatasetScan scan(memItensOcorencias);
+    // Once shown, the progress window is modal to the form, so the events cannot reach the form;
+    // before that only the painting goes on.
+    const auto pause = [&progress] {
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+    };
     int written = 0;
     for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next()) {
         progress.setLabelText(QStringLiteral("Gravando o relatório %1 de %2...").arg(written + 1).arg(total));
-        GeraPDFOcorrencia();
+        ArquivaRelatorioItem(memItensOcorencias.fieldByName(kIdItem).asFloat(), pause);
         progress.setValue(++written); // also lets the event loop run between reports
     }
 }

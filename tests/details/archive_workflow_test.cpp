@@ -2,6 +2,7 @@
 #include "tests/support/PdfTools.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace erp::details::test {
@@ -129,6 +130,31 @@ TEST_F(ArchiveWorkflowTest, TheFocusedItemsArchivedReportOpensFromAPrivateFile) 
     EXPECT_FALSE(form->btnVisualizarPdf->isEnabled());
     form->memItensOcorencias.setRecNo(2);
     EXPECT_TRUE(form->btnVisualizarPdf->isEnabled());
+}
+
+// A report of long lists takes a while to print: the event loop runs after each report's
+// layout and after each of its pages, not only between reports, so the windows repaint and
+// answer while a large occurrence is archived.
+TEST_F(ArchiveWorkflowTest, TheEventLoopRunsBetweenThePagesOfEachReport) {
+    std::vector<std::pair<int, double>> many;
+    for (int item = 0; item < 120; ++item)
+        many.emplace_back(1001 + item % 10, 1);
+    invoiceItems(many); // three pages a report
+    items({"NO", "NO"});
+    load();
+    choose({1, 1});
+    script->expectConfirm(kResolveQuestion, true);
+    ASSERT_TRUE(form->resolveOccurrence());
+
+    int turns = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&turns] { ++turns; });
+    tick.start();
+    form->ArquivaRelatorios();
+    tick.stop();
+    EXPECT_GE(turns, 2 * (1 + 3));
+    EXPECT_FALSE(stored(kFirstItem + 1).isEmpty());
 }
 
 } // namespace
