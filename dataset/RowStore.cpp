@@ -23,9 +23,12 @@ void RowStore::beginRow() {
 }
 
 void RowStore::ByteBlocks::addBlock(qsizetype length) {
-    // Blocks double from 4 KiB, so that a dataset of a few rows holds a few bytes.
+    // Blocks double from 4 KiB, so that a dataset of a few rows holds a few bytes, up to 64 KiB:
+    // below the size the C library maps from the system apart, so that the blocks of a closed
+    // dataset serve the next one instead of being given back and faulted in again page by page.
+    constexpr qsizetype kLargestBlock = std::min(qsizetype(64) << 10, kBlockLimit);
     const qsizetype last = blocks_.empty() ? 0 : blocks_.back().capacity;
-    const qsizetype capacity = std::max(length, std::clamp(2 * last, qsizetype(4096), kBlockLimit));
+    const qsizetype capacity = std::max(length, std::clamp(2 * last, qsizetype(4096), kLargestBlock));
     if (blocks_.size() >= (size_t(1) << (64 - kOffsetBits - kLengthBits)))
         throw DatabaseError(QStringLiteral("Dados demais para serem lidos de uma vez."));
     blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(capacity)), capacity, 0});

@@ -124,7 +124,7 @@ public:
     void eraseRow(int row);
 
 private:
-    // Bytes of texts and blobs, in blocks that double up to kBlockLimit. A small value lies
+    // Bytes of texts and blobs, in blocks that double up to 64 KiB. A small value lies
     // whole in one block, addressed by block, offset and length packed into the cell's payload;
     // a value too long for that packing gets a block of its own, numbered apart.
     class ByteBlocks {
