@@ -11,9 +11,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sqlite3.h>
 
@@ -157,19 +159,27 @@ TEST_F(ConcurrentResolve, TwoUsersResolvingAtOnceApplyOneResolution) {
 
 TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
     const QStringList before = normalised(original.folder());
-    const QString reference = copy();
-    qint64 runMicroseconds = 0;
-    {
+    // The length of a run, from the click to "done": the shortest of three, since the first run
+    // pays for a cold start that the later ones do not, and moments drawn past the end of a
+    // warm run would only kill finished processes.
+    qint64 runMicroseconds = std::numeric_limits<qint64>::max();
+    QStringList after;
+    for (int calibration = 0; calibration < 3; ++calibration) {
+        const QString reference = copy();
         auto alone = child(reference);
         ASSERT_TRUE(waitFor(*alone, "ready"));
         QElapsedTimer run;
         run.start();
         alone->write("go\n");
         ASSERT_TRUE(waitFor(*alone, "done"));
-        runMicroseconds = run.nsecsElapsed() / 1000;
+        runMicroseconds = std::min(runMicroseconds, run.nsecsElapsed() / 1000);
         alone->waitForFinished(30000);
+        const QStringList resolvedHere = normalised(reference);
+        if (calibration > 0) {
+            ASSERT_EQ(resolvedHere, after);
+        }
+        after = resolvedHere;
     }
-    const QStringList after = normalised(reference);
     ASSERT_NE(before, after);
 
     std::mt19937 random(20261215);
