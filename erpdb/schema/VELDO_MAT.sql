@@ -487,6 +487,20 @@ CREATE VIEW ITEM_TIPO_OCORRENCIA AS
       JOIN NOTA_ENTRADA_DIVERGENCIA d ON d.ID_NOTA_ENTRADA_DIVERGENCIA = i.ID_NOTA_ENTRADA_DIVERGENCIA
      WHERE i.ID_OCORRENCIAS_COMPRAS IS NOT NULL;
 
+-- The typed items of the resolved occurrences, read from a supplier's invoices: where the
+-- history of a group is read again, the group's supplier picks the invoices first (CROSS JOIN
+-- keeps that order; left to itself the planner would start from every resolved occurrence).
+CREATE VIEW ESCOLHA_TIPO_RESOLVIDA AS
+    SELECT ne.CODIGO_FORNECEDOR, i.TIPO_DIVERGENCIA, d.TIPO CATEGORIA, i.ID_OCORRENCIAS_COMPRAS,
+           no.DATA_FECHAMENTO
+      FROM NOTA_ENTRADA ne
+     CROSS JOIN NOTA_ENTRADA_OCORRENCIA no
+     CROSS JOIN NOTA_ENTRADA_OCORR_ITEM i
+     CROSS JOIN NOTA_ENTRADA_DIVERGENCIA d
+     WHERE no.SEQUENCIAL_NOTA_ENTRADA = ne.SEQUENCIAL_NOTA_ENTRADA AND no.SITUACAO = 'R'
+       AND i.ID_NOTA_ENTRADA_OCORRENCIA = no.ID_NOTA_ENTRADA_OCORRENCIA
+       AND d.ID_NOTA_ENTRADA_DIVERGENCIA = i.ID_NOTA_ENTRADA_DIVERGENCIA;
+
 -- What the team chose before, kept as it happens so that suggestions never walk the whole
 -- history: per supplier, kind of divergence, category and type, how many items of resolved
 -- occurrences took the type (VEZES) and when the last of those occurrences was closed
@@ -535,9 +549,7 @@ END;
 
 -- An occurrence leaves the history when its resolution is undone (or its closing time
 -- changes): its items no longer count, and where its closing time was the group's latest, the
--- latest is read again from the rest of the group's history. That reading starts from the
--- supplier's invoices (CROSS JOIN keeps the order): left to itself the planner would start
--- from every resolved occurrence.
+-- latest is read again from the rest of the group's history.
 CREATE TRIGGER HISTORICO_TIPO_DESFEITA
 AFTER UPDATE OF SITUACAO, DATA_FECHAMENTO ON NOTA_ENTRADA_OCORRENCIA
 WHEN OLD.SITUACAO = 'R' AND (NEW.SITUACAO IS NOT 'R' OR NEW.DATA_FECHAMENTO IS NOT OLD.DATA_FECHAMENTO)
@@ -549,18 +561,11 @@ BEGIN
                                AND v.CATEGORIA = HISTORICO_TIPO_OCORRENCIA.CATEGORIA
                                AND v.ID_OCORRENCIAS_COMPRAS = HISTORICO_TIPO_OCORRENCIA.ID_OCORRENCIAS_COMPRAS),
            ULTIMA_ESCOLHA = CASE WHEN OLD.DATA_FECHAMENTO >= ULTIMA_ESCOLHA
-                                 THEN (SELECT max(no.DATA_FECHAMENTO)
-                                         FROM NOTA_ENTRADA ne
-                                        CROSS JOIN NOTA_ENTRADA_OCORRENCIA no
-                                        CROSS JOIN NOTA_ENTRADA_OCORR_ITEM i
-                                        CROSS JOIN NOTA_ENTRADA_DIVERGENCIA d
-                                       WHERE ne.CODIGO_FORNECEDOR IS HISTORICO_TIPO_OCORRENCIA.CODIGO_FORNECEDOR
-                                         AND no.SEQUENCIAL_NOTA_ENTRADA = ne.SEQUENCIAL_NOTA_ENTRADA AND no.SITUACAO = 'R'
-                                         AND i.ID_NOTA_ENTRADA_OCORRENCIA = no.ID_NOTA_ENTRADA_OCORRENCIA
-                                         AND i.TIPO_DIVERGENCIA = HISTORICO_TIPO_OCORRENCIA.TIPO_DIVERGENCIA
-                                         AND i.ID_OCORRENCIAS_COMPRAS = HISTORICO_TIPO_OCORRENCIA.ID_OCORRENCIAS_COMPRAS
-                                         AND d.ID_NOTA_ENTRADA_DIVERGENCIA = i.ID_NOTA_ENTRADA_DIVERGENCIA
-                                         AND d.TIPO = HISTORICO_TIPO_OCORRENCIA.CATEGORIA)
+                                 THEN (SELECT max(r.DATA_FECHAMENTO) FROM ESCOLHA_TIPO_RESOLVIDA r
+                                        WHERE r.CODIGO_FORNECEDOR IS HISTORICO_TIPO_OCORRENCIA.CODIGO_FORNECEDOR
+                                          AND r.TIPO_DIVERGENCIA = HISTORICO_TIPO_OCORRENCIA.TIPO_DIVERGENCIA
+                                          AND r.CATEGORIA = HISTORICO_TIPO_OCORRENCIA.CATEGORIA
+                                          AND r.ID_OCORRENCIAS_COMPRAS = HISTORICO_TIPO_OCORRENCIA.ID_OCORRENCIAS_COMPRAS)
                                  ELSE ULTIMA_ESCOLHA END
      WHERE CODIGO_FORNECEDOR IS (SELECT CODIGO_FORNECEDOR FROM NOTA_ENTRADA
                                   WHERE SEQUENCIAL_NOTA_ENTRADA = OLD.SEQUENCIAL_NOTA_ENTRADA)
@@ -613,18 +618,11 @@ WHEN OLD.ID_OCORRENCIAS_COMPRAS IS NOT NULL
 BEGIN
     UPDATE HISTORICO_TIPO_OCORRENCIA
        SET VEZES = VEZES - 1,
-           ULTIMA_ESCOLHA = (SELECT max(no.DATA_FECHAMENTO)
-                               FROM NOTA_ENTRADA ne
-                              CROSS JOIN NOTA_ENTRADA_OCORRENCIA no
-                              CROSS JOIN NOTA_ENTRADA_OCORR_ITEM i
-                              CROSS JOIN NOTA_ENTRADA_DIVERGENCIA d
-                             WHERE ne.CODIGO_FORNECEDOR IS HISTORICO_TIPO_OCORRENCIA.CODIGO_FORNECEDOR
-                               AND no.SEQUENCIAL_NOTA_ENTRADA = ne.SEQUENCIAL_NOTA_ENTRADA AND no.SITUACAO = 'R'
-                               AND i.ID_NOTA_ENTRADA_OCORRENCIA = no.ID_NOTA_ENTRADA_OCORRENCIA
-                               AND i.TIPO_DIVERGENCIA = HISTORICO_TIPO_OCORRENCIA.TIPO_DIVERGENCIA
-                               AND i.ID_OCORRENCIAS_COMPRAS = HISTORICO_TIPO_OCORRENCIA.ID_OCORRENCIAS_COMPRAS
-                               AND d.ID_NOTA_ENTRADA_DIVERGENCIA = i.ID_NOTA_ENTRADA_DIVERGENCIA
-                               AND d.TIPO = HISTORICO_TIPO_OCORRENCIA.CATEGORIA)
+           ULTIMA_ESCOLHA = (SELECT max(r.DATA_FECHAMENTO) FROM ESCOLHA_TIPO_RESOLVIDA r
+                              WHERE r.CODIGO_FORNECEDOR IS HISTORICO_TIPO_OCORRENCIA.CODIGO_FORNECEDOR
+                                AND r.TIPO_DIVERGENCIA = HISTORICO_TIPO_OCORRENCIA.TIPO_DIVERGENCIA
+                                AND r.CATEGORIA = HISTORICO_TIPO_OCORRENCIA.CATEGORIA
+                                AND r.ID_OCORRENCIAS_COMPRAS = HISTORICO_TIPO_OCORRENCIA.ID_OCORRENCIAS_COMPRAS)
      WHERE TIPO_DIVERGENCIA = OLD.TIPO_DIVERGENCIA
        AND ID_OCORRENCIAS_COMPRAS = OLD.ID_OCORRENCIAS_COMPRAS
        AND EXISTS (SELECT 1 FROM NOTA_ENTRADA_OCORRENCIA no

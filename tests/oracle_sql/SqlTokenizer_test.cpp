@@ -1,4 +1,5 @@
 #include "dataset/Errors.h"
+#include "dataset/sqlite/oracle/SqlSignificantTokens.h"
 #include "dataset/sqlite/oracle/SqlTokenizer.h"
 
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <string>
 
 using erp::dataset::DatabaseError;
+using erp::sqlite::SignificantTokens;
 using erp::sqlite::SqlToken;
 using erp::sqlite::SqlTokenKind;
 using erp::sqlite::tokenizeSql;
@@ -84,4 +86,40 @@ TEST(SqlTokenizer, UnterminatedTextIsAnErrorNamingWhereItStarts) {
             EXPECT_TRUE(error.message().contains(QLatin1String(c.message))) << error.what();
         }
     }
+}
+
+namespace {
+enum class TestWord { None, Select, From };
+TestWord testWordOf(QStringView text) {
+    if (text.compare(u"select", Qt::CaseInsensitive) == 0)
+        return TestWord::Select;
+    return text.compare(u"from", Qt::CaseInsensitive) == 0 ? TestWord::From : TestWord::None;
+}
+} // namespace
+
+// The walkers count significant tokens only and look one past either end without checking.
+TEST(SignificantTokens, NumberTheTokensBetweenBlanksAndComments) {
+    const QString sql = QStringLiteral("/* head */ select a ||\n b -- tail\nFROM t");
+    const SignificantTokens<TestWord> tokens(sql, testWordOf);
+    ASSERT_EQ(tokens.size(), 6);
+    EXPECT_EQ(tokens[0].text, u"select");
+    EXPECT_EQ(tokens.word(0), TestWord::Select);
+    EXPECT_EQ(tokens.word(4), TestWord::From);
+    EXPECT_EQ(tokens.word(1), TestWord::None);
+    EXPECT_TRUE(tokens.isOperator(2, u"||"));
+    EXPECT_TRUE(tokens.isIdentifier(5));
+    for (const int outside : {-1, 6}) {
+        EXPECT_EQ(tokens.word(outside), TestWord::None);
+        EXPECT_FALSE(tokens.isOperator(outside, u"||"));
+        EXPECT_FALSE(tokens.isIdentifier(outside));
+    }
+    EXPECT_EQ(tokens.offsetOf(5), sql.size() - 1);
+    EXPECT_EQ(tokens.offsetOf(6), sql.size());
+    // What stands around a token, blanks and comments included: a comment opens the text.
+    EXPECT_EQ(tokens.adjacent(0, -1)->kind, SqlTokenKind::Whitespace);
+    EXPECT_EQ(tokens.adjacent(2, 1)->text, u"\n ");
+    EXPECT_EQ(tokens.adjacent(3, 1)->kind, SqlTokenKind::Whitespace);
+    EXPECT_EQ(tokens.adjacent(5, 1), nullptr);
+    const SignificantTokens<TestWord> opening(QStringView(sql).mid(11), testWordOf);
+    EXPECT_EQ(opening.adjacent(0, -1), nullptr);
 }

@@ -121,9 +121,7 @@ bool isKeyword(Word word) {
 }
 
 QString positionOf(QStringView sql, qsizetype offset) {
-    const QStringView before = sql.left(offset);
-    const qsizetype line = before.count(u'\n') + 1;
-    const qsizetype column = offset - (before.lastIndexOf(u'\n') + 1) + 1;
+    const auto [line, column] = sqlLineColumn(sql, offset);
     return QStringLiteral(" (linha %1, coluna %2)").arg(line).arg(column);
 }
 
@@ -131,15 +129,15 @@ void Checker::run() {
     int i = 0;
     // SET ROLE has one shape, which the rewriter holds it to; its password must never
     // appear in a message.
-    if (wordAt(0) == Word::Set && wordAt(1) == Word::Role)
+    if (tokens_.word(0) == Word::Set && tokens_.word(1) == Word::Role)
         return;
     // The engine's plan of a statement, for the project's tools: the statement is checked.
-    if (wordAt(0) == Word::Explain && wordAt(1) == Word::Query && wordAt(2) == Word::Plan)
+    if (tokens_.word(0) == Word::Explain && tokens_.word(1) == Word::Query && tokens_.word(2) == Word::Plan)
         i = 3;
     first_ = i;
-    plsql_ = wordAt(i) == Word::Begin || wordAt(i) == Word::Declare;
+    plsql_ = tokens_.word(i) == Word::Begin || tokens_.word(i) == Word::Declare;
     frames_.emplace_back();
-    for (; i < n_; ++i)
+    for (; i < tokens_.size(); ++i)
         token(i);
     while (!frames_.empty()) {
         closeSelect(frames_.back());
@@ -148,7 +146,7 @@ void Checker::run() {
 }
 
 void Checker::token(int i) {
-    const SqlToken& t = tok(i);
+    const SqlToken& t = tokens_[i];
     switch (t.kind) {
     case SqlTokenKind::Identifier:
         name(i);
@@ -159,14 +157,14 @@ void Checker::token(int i) {
     case SqlTokenKind::Operator:
         if (t.isOperator(u"(")) {
             frames_.emplace_back();
-            frames_.back().cast = wordAt(i - 1) == Word::Cast;
+            frames_.back().cast = tokens_.word(i - 1) == Word::Cast;
         } else if (t.isOperator(u")")) {
             if (frames_.size() > 1) {
                 closeSelect(frames_.back());
                 frames_.pop_back();
             }
-        } else if (t.text == u"==" ||
-                   (t.isOperator(u"=") && op(i + 1, u"=") && tok(i + 1).offset == t.end())) {
+        } else if (t.text == u"==" || (t.isOperator(u"=") && tokens_.isOperator(i + 1, u"=") &&
+                                       tokens_[i + 1].offset == t.end())) {
             refuse(QStringLiteral("== não existe no Oracle: use ="), i);
         } else {
             sqliteOperator(i);
@@ -195,12 +193,12 @@ void Checker::closeSelect(Frame& frame) const {
 }
 
 void Checker::name(int i) {
-    checkLength(i, tok(i).text);
-    if (op(i - 1, u"."))
+    checkLength(i, tokens_[i].text);
+    if (tokens_.isOperator(i - 1, u"."))
         return; // a column, or a part of a dotted name: its first part decides
     Frame& frame = frames_.back();
     using Clause = Frame::Clause;
-    switch (const Word word = wordAt(i)) {
+    switch (const Word word = tokens_.word(i)) {
     case Word::Is:
     case Word::Not:
     case Word::Glob:
@@ -252,17 +250,18 @@ void Checker::name(int i) {
     case Word::Except:
         refuse(QStringLiteral("EXCEPT não existe no Oracle: use MINUS"), i);
     case Word::Insert:
-        if (wordAt(i + 1) == Word::Or)
-            refuse(QStringLiteral("INSERT OR %1 não existe no Oracle: use MERGE")
-                       .arg(isWord(i + 2) ? tok(i + 2).text.toString().toUpper() : QString()),
-                   i);
+        if (tokens_.word(i + 1) == Word::Or)
+            refuse(
+                QStringLiteral("INSERT OR %1 não existe no Oracle: use MERGE")
+                    .arg(tokens_.isIdentifier(i + 2) ? tokens_[i + 2].text.toString().toUpper() : QString()),
+                i);
         break;
     case Word::Replace:
-        if (wordAt(i + 1) == Word::Into)
+        if (tokens_.word(i + 1) == Word::Into)
             refuse(QStringLiteral("REPLACE INTO não existe no Oracle: use MERGE"), i);
         break;
     case Word::On:
-        if (wordAt(i + 1) == Word::Conflict)
+        if (tokens_.word(i + 1) == Word::Conflict)
             refuse(QStringLiteral("ON CONFLICT não existe no Oracle: use MERGE"), i);
         frame.clause = Clause::Other;
         break;
@@ -298,7 +297,7 @@ void Checker::name(int i) {
 }
 
 bool Checker::tableNameExpected(int name) const {
-    switch (wordAt(name - 1)) {
+    switch (tokens_.word(name - 1)) {
     case Word::Into:
     case Word::Table:
     case Word::View:
@@ -309,7 +308,7 @@ bool Checker::tableNameExpected(int name) const {
     case Word::Update:
         return name - 1 == first_;
     default:
-        return op(name - 1, u",") && frames_.back().clause == Frame::Clause::Tables;
+        return tokens_.isOperator(name - 1, u",") && frames_.back().clause == Frame::Clause::Tables;
     }
 }
 
@@ -327,33 +326,33 @@ bool Checker::isErpSchema(QStringView name) {
 bool Checker::endsOperand(int i) const {
     if (i < 0)
         return false;
-    switch (tok(i).kind) {
+    switch (tokens_[i].kind) {
     case SqlTokenKind::Number:
     case SqlTokenKind::String:
     case SqlTokenKind::Parameter:
     case SqlTokenKind::QuotedIdentifier:
         return true;
     case SqlTokenKind::Identifier:
-        return !isKeyword(wordAt(i)) || wordAt(i) == Word::Asc || wordAt(i) == Word::Desc ||
-               wordAt(i) == Word::End;
+        return !isKeyword(tokens_.word(i)) || tokens_.word(i) == Word::Asc || tokens_.word(i) == Word::Desc ||
+               tokens_.word(i) == Word::End;
     case SqlTokenKind::Operator:
-        return tok(i).isOperator(u")");
+        return tokens_[i].isOperator(u")");
     default:
         return false;
     }
 }
 
 bool Checker::startsOperand(int i) const {
-    if (i >= n_)
+    if (i >= tokens_.size())
         return false;
-    switch (tok(i).kind) {
+    switch (tokens_[i].kind) {
     case SqlTokenKind::Number:
     case SqlTokenKind::Parameter:
         return true;
     case SqlTokenKind::Identifier:
-        return !isKeyword(wordAt(i));
+        return !isKeyword(tokens_.word(i));
     case SqlTokenKind::Operator:
-        return tok(i).isOperator(u"(") || tok(i).isOperator(u"-") || tok(i).isOperator(u"+");
+        return tokens_[i].isOperator(u"(") || tokens_[i].isOperator(u"-") || tokens_[i].isOperator(u"+");
     default:
         return false;
     }

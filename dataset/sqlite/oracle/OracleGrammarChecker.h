@@ -4,7 +4,7 @@
 // check: the rest of the project includes OracleGrammar.h.
 
 #include "dataset/Errors.h"
-#include "dataset/sqlite/oracle/SqlTokenizer.h"
+#include "dataset/sqlite/oracle/SqlSignificantTokens.h"
 
 #include <QSet>
 #include <QString>
@@ -46,28 +46,13 @@ struct Frame {
 class Checker {
 public:
     Checker(QStringView sql, const QSet<QString>& callable)
-        : sql_(sql), tokens_(tokenizeSql(sql)), callable_(callable) {
-        sig_.reserve(tokens_.size());
-        words_.reserve(tokens_.size());
-        for (const SqlToken& token : tokens_) {
-            if (!token.isSignificant())
-                continue;
-            sig_.push_back(&token);
-            words_.push_back(token.kind == SqlTokenKind::Identifier ? wordOf(token.text) : Word::None);
-        }
-        n_ = int(sig_.size());
-    }
+        : sql_(sql), tokens_(sql, wordOf), callable_(callable) {}
 
     void run();
 
 private:
-    const SqlToken& tok(int i) const { return *sig_[std::size_t(i)]; }
-    Word wordAt(int i) const { return i >= 0 && i < n_ ? words_[std::size_t(i)] : Word::None; }
-    bool op(int i, QStringView text) const { return i >= 0 && i < n_ && tok(i).isOperator(text); }
-    bool isWord(int i) const { return i >= 0 && i < n_ && tok(i).kind == SqlTokenKind::Identifier; }
-
     [[noreturn]] void refuse(const QString& message, int i) const {
-        throw dataset::DatabaseError(message + positionOf(sql_, i < n_ ? tok(i).offset : sql_.size()));
+        throw dataset::DatabaseError(message + positionOf(sql_, tokens_.offsetOf(i)));
     }
 
     // Defined in OracleGrammar.cpp (the statement's clauses and names) and
@@ -88,12 +73,9 @@ private:
     bool startsOperand(int i) const;
 
     QStringView sql_;
-    const std::vector<SqlToken> tokens_;
+    const SignificantTokens<Word> tokens_;
     const QSet<QString>& callable_;
-    std::vector<const SqlToken*> sig_;
-    std::vector<Word> words_;
     std::vector<Frame> frames_;
-    int n_ = 0;
     int first_ = 0;
     bool plsql_ = false;
 };

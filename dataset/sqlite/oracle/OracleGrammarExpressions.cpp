@@ -37,8 +37,8 @@ const SqliteFunction kSqliteFunctions[] = {
 
 // The operators only SQLite has, with the Oracle form to write instead.
 void Checker::sqliteOperator(int i) const {
-    const SqlToken& t = tok(i);
-    const bool joined = i + 1 < n_ && tok(i + 1).offset == t.end();
+    const SqlToken& t = tokens_[i];
+    const bool joined = i + 1 < tokens_.size() && tokens_[i + 1].offset == t.end();
     const auto refuseAs = [&](const char* sqlite, const char* oracle) {
         refuse(QStringLiteral("%1 não existe no Oracle: use %2")
                    .arg(QString::fromLatin1(sqlite), QString::fromUtf8(oracle)),
@@ -52,11 +52,11 @@ void Checker::sqliteOperator(int i) const {
         refuseAs("O operador |", "a + b - BITAND(a, b)");
     if (t.isOperator(u"~"))
         refuseAs("O operador ~", "-a - 1");
-    if (t.isOperator(u"<") && joined && op(i + 1, u"<"))
+    if (t.isOperator(u"<") && joined && tokens_.isOperator(i + 1, u"<"))
         refuseAs("O operador <<", "a * POWER(2, n)");
-    if (t.isOperator(u">") && joined && (op(i + 1, u">") || op(i + 1, u">=")))
+    if (t.isOperator(u">") && joined && (tokens_.isOperator(i + 1, u">") || tokens_.isOperator(i + 1, u">=")))
         refuseAs("O operador >>", "TRUNC(a / POWER(2, n))");
-    if (t.isOperator(u"-") && joined && (op(i + 1, u">") || op(i + 1, u">=")))
+    if (t.isOperator(u"-") && joined && (tokens_.isOperator(i + 1, u">") || tokens_.isOperator(i + 1, u">=")))
         refuseAs("O operador ->", "JSON_VALUE(documento, '$.caminho')");
 }
 
@@ -64,8 +64,9 @@ void Checker::sqliteOperator(int i) const {
 // COLLATE, ISNULL, NOTNULL and NOT NULL after a value. Definitions (CREATE, ALTER) and
 // PL/SQL use some of them otherwise.
 void Checker::sqliteWordOperator(int i, Word word) const {
-    if (plsql_ || wordAt(first_) == Word::Create || wordAt(first_) == Word::Alter ||
-        (isWord(first_) && tok(first_).text.compare(QLatin1StringView("COMMENT"), Qt::CaseInsensitive) == 0))
+    if (plsql_ || tokens_.word(first_) == Word::Create || tokens_.word(first_) == Word::Alter ||
+        (tokens_.isIdentifier(first_) &&
+         tokens_[first_].text.compare(QLatin1StringView("COMMENT"), Qt::CaseInsensitive) == 0))
         return;
     const bool afterValue = endsOperand(i - 1);
     // Where a word after a value cannot be an alias: a WHERE, ON or similar clause, or
@@ -75,15 +76,15 @@ void Checker::sqliteWordOperator(int i, Word word) const {
         clause == Frame::Clause::Other || (frames_.size() > 1 && clause == Frame::Clause::None);
     switch (word) {
     case Word::Is: {
-        const int next = wordAt(i + 1) == Word::Not ? i + 2 : i + 1;
-        if (wordAt(next) != Word::Null && !isOracleIsTest(next))
+        const int next = tokens_.word(i + 1) == Word::Not ? i + 2 : i + 1;
+        if (tokens_.word(next) != Word::Null && !isOracleIsTest(next))
             refuse(QStringLiteral("IS só compara com NULL no Oracle: use = (ou DECODE(a, b, 1, 0) = 1 "
                                   "para que NULL seja igual a NULL)"),
                    i);
         break;
     }
     case Word::Not:
-        if (afterValue && inCondition && wordAt(i + 1) == Word::Null)
+        if (afterValue && inCondition && tokens_.word(i + 1) == Word::Null)
             refuse(QStringLiteral("NOT NULL depois de um valor não existe no Oracle: use IS NOT NULL"), i);
         break;
     case Word::IsNull:
@@ -96,7 +97,7 @@ void Checker::sqliteWordOperator(int i, Word word) const {
     case Word::Glob:
     case Word::Regexp:
     case Word::Match:
-        if ((afterValue || wordAt(i - 1) == Word::Not) && startsValue(i + 1))
+        if ((afterValue || tokens_.word(i - 1) == Word::Not) && startsValue(i + 1))
             refuse(word == Word::Glob ? QStringLiteral("GLOB não existe no Oracle: use LIKE")
                    : word == Word::Regexp
                        ? QStringLiteral("REGEXP não existe no Oracle: use REGEXP_LIKE(texto, "
@@ -105,7 +106,7 @@ void Checker::sqliteWordOperator(int i, Word word) const {
                    i);
         break;
     case Word::Collate:
-        if (afterValue && isWord(i + 1))
+        if (afterValue && tokens_.isIdentifier(i + 1))
             refuse(QStringLiteral("COLLATE não existe no Oracle: use UPPER ou NLSSORT"), i);
         break;
     default:
@@ -115,24 +116,24 @@ void Checker::sqliteWordOperator(int i, Word word) const {
 
 // IS NAN, IS INFINITE, IS EMPTY, IS A SET, IS OF (type), IS JSON: Oracle's other tests.
 bool Checker::isOracleIsTest(int i) const {
-    if (!isWord(i))
+    if (!tokens_.isIdentifier(i))
         return false;
     for (const QLatin1StringView test :
          {QLatin1StringView("NAN"), QLatin1StringView("INFINITE"), QLatin1StringView("EMPTY"),
           QLatin1StringView("A"), QLatin1StringView("OF"), QLatin1StringView("JSON")})
-        if (tok(i).text.compare(test, Qt::CaseInsensitive) == 0)
+        if (tokens_[i].text.compare(test, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
 bool Checker::startsValue(int i) const {
-    return startsOperand(i) ||
-           (i < n_ && (tok(i).kind == SqlTokenKind::String || tok(i).kind == SqlTokenKind::QuotedIdentifier));
+    return startsOperand(i) || (i < tokens_.size() && (tokens_[i].kind == SqlTokenKind::String ||
+                                                       tokens_[i].kind == SqlTokenKind::QuotedIdentifier));
 }
 
 // The type of CAST(... AS type): SQLite's own names mean something else on Oracle, or nothing.
 void Checker::castType(int i) const {
-    switch (wordAt(i)) {
+    switch (tokens_.word(i)) {
     case Word::Text:
         refuse(QStringLiteral("CAST AS TEXT não existe no Oracle: use VARCHAR2(n) ou TO_CHAR"), i);
     case Word::Integer:
@@ -151,28 +152,30 @@ void Checker::castType(int i) const {
 // A name followed by '(' is a call, unless a table name or a type stands there.
 void Checker::call(int first) const {
     int last = first;
-    while (op(last + 1, u".") && last + 2 < n_ &&
-           (isWord(last + 2) || tok(last + 2).kind == SqlTokenKind::QuotedIdentifier))
+    while (tokens_.isOperator(last + 1, u".") && last + 2 < tokens_.size() &&
+           (tokens_.isIdentifier(last + 2) || tokens_[last + 2].kind == SqlTokenKind::QuotedIdentifier))
         last += 2;
-    if (!op(last + 1, u"(") || tableNameExpected(first) || wordAt(first - 1) == Word::As)
+    if (!tokens_.isOperator(last + 1, u"(") || tableNameExpected(first) ||
+        tokens_.word(first - 1) == Word::As)
         return;
     if (last > first) {
         // Schema-qualified: a stored unit, which the engine looks up by name.
-        if (!isErpSchema(tok(first).text))
+        if (!isErpSchema(tokens_[first].text))
             refuse(QStringLiteral("%1 não é uma função Oracle do banco embutido nem uma unidade armazenada "
                                   "dos esquemas do ERP")
-                       .arg(sql_.mid(tok(first).offset, tok(last).end() - tok(first).offset).toString()),
+                       .arg(sql_.mid(tokens_[first].offset, tokens_[last].end() - tokens_[first].offset)
+                                .toString()),
                    first);
         return;
     }
-    const QString name = tok(first).text.toString().toUpper();
+    const QString name = tokens_[first].text.toString().toUpper();
     for (const SqliteFunction& sqlite : kSqliteFunctions) {
         if (name == QLatin1StringView(sqlite.name))
             refuse(QStringLiteral("%1 não existe no Oracle: use %2")
                        .arg(name, QString::fromUtf8(sqlite.oracleForm)),
                    first);
     }
-    if (isKeyword(wordAt(first)) || callable_.contains(name))
+    if (isKeyword(tokens_.word(first)) || callable_.contains(name))
         return;
     refuse(QStringLiteral("A função %1 não é uma função Oracle do banco embutido: use as funções Oracle "
                           "que ele registra (NVL, DECODE, TO_CHAR, SUBSTR, ...) ou uma unidade armazenada")

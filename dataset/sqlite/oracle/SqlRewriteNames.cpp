@@ -7,10 +7,10 @@ namespace rewriter {
 
 // A possibly dotted name, with its argument list when it is a call.
 Operand Rewriter::nameTerm(int first) {
-    bool unquoted = tok(first).kind == SqlTokenKind::Identifier;
+    bool unquoted = tokens_[first].kind == SqlTokenKind::Identifier;
     int last = first;
-    while (op(last + 1, u".") && last + 2 < n_) {
-        const SqlToken& part = tok(last + 2);
+    while (tokens_.isOperator(last + 1, u".") && last + 2 < tokens_.size()) {
+        const SqlToken& part = tokens_[last + 2];
         if (part.isOperator(u"*")) {
             last += 2;
             return {first, last + 1, SqlType::Unknown};
@@ -20,10 +20,10 @@ Operand Rewriter::nameTerm(int first) {
         unquoted = unquoted && part.kind == SqlTokenKind::Identifier;
         last += 2;
     }
-    const bool call = op(last + 1, u"(");
+    const bool call = tokens_.isOperator(last + 1, u"(");
     const int parts = (last - first) / 2 + 1;
     if (unquoted && parts == 1 && !call) {
-        switch (wordAt(first)) {
+        switch (tokens_.word(first)) {
         case Word::Rownum:
             unsupported(QStringLiteral("ROWNUM at %1; only the condition ROWNUM = 1, joined by AND to the "
                                        "WHERE clause of a query, is supported")
@@ -54,32 +54,33 @@ Operand Rewriter::nameTerm(int first) {
         return {first, last + 1, storedUnit || !columns_ ? SqlType::Unknown : columnType(first, last)};
     const Group arguments = group(last + 1);
     int end = arguments.end;
-    if (wordAt(end) == Word::Over && op(end + 1, u"("))
+    if (tokens_.word(end) == Word::Over && tokens_.isOperator(end + 1, u"("))
         end = group(end + 1).end;
     const SqlType type =
-        unquoted && parts == 1 ? functionResultType(tok(first).text, arguments.first) : SqlType::Unknown;
+        unquoted && parts == 1 ? functionResultType(tokens_[first].text, arguments.first) : SqlType::Unknown;
     return {first, end, type};
 }
 
 SqlType Rewriter::columnType(int first, int last) {
     if (!scopes_)
-        scopes_.emplace(sig_);
+        scopes_.emplace(tokens_.significant());
     return scopes_->columnType(first, last, *columns_);
 }
 
 // SYSDATE and USER become calls; a select item that is just one of them keeps its
 // Oracle heading, which SQLite would otherwise take from the call ("ORA_USER()").
 void Rewriter::pseudoColumn(int i, const QString& call, const QString& heading) {
-    const Word before = wordAt(i - 1);
-    const bool wholeItem = frame_ && frame_->clause == Frame::Clause::Select &&
-                           (before == Word::Select || before == Word::Distinct || before == Word::Unique ||
-                            before == Word::All || op(i - 1, u",")) &&
-                           (i + 1 >= n_ || op(i + 1, u",") || wordAt(i + 1) == Word::From);
-    replace(tok(i).offset, tok(i).end(), wholeItem ? call + u' ' + heading : call);
+    const Word before = tokens_.word(i - 1);
+    const bool wholeItem =
+        frame_ && frame_->clause == Frame::Clause::Select &&
+        (before == Word::Select || before == Word::Distinct || before == Word::Unique ||
+         before == Word::All || tokens_.isOperator(i - 1, u",")) &&
+        (i + 1 >= tokens_.size() || tokens_.isOperator(i + 1, u",") || tokens_.word(i + 1) == Word::From);
+    replace(tokens_[i].offset, tokens_[i].end(), wholeItem ? call + u' ' + heading : call);
 }
 
 bool Rewriter::tableNameExpected(int name) const {
-    switch (wordAt(name - 1)) {
+    switch (tokens_.word(name - 1)) {
     case Word::Into:
     case Word::Table:
     case Word::View:
@@ -98,9 +99,9 @@ bool Rewriter::tableNameExpected(int name) const {
 // Oracle calls a parameterless function without parentheses; SQLite needs them.
 void Rewriter::callStoredUnit(int first, int last, bool hasArguments) {
     const QString canonical = nameText(first, last).toUpper();
-    replace(tok(first).offset, tok(last).end(), mangledUnitName(canonical));
+    replace(tokens_[first].offset, tokens_[last].end(), mangledUnitName(canonical));
     if (!hasArguments)
-        insert(tok(last).end(), QStringLiteral("()"), EditOrder::CallParens);
+        insert(tokens_[last].end(), QStringLiteral("()"), EditOrder::CallParens);
     if (!units_.contains(canonical))
         units_.append(canonical);
 }
@@ -109,7 +110,7 @@ void Rewriter::callStoredUnit(int first, int last, bool hasArguments) {
 QString Rewriter::nameText(int first, int last) const {
     QString name;
     for (int i = first; i <= last; ++i)
-        name += tok(i).text;
+        name += tokens_[i].text;
     return name;
 }
 

@@ -17,11 +17,11 @@ const char* typeName(SqlType type) {
 } // namespace
 
 bool Rewriter::startsOperand(int i) const {
-    while (op(i, u"+") || op(i, u"-"))
+    while (tokens_.isOperator(i, u"+") || tokens_.isOperator(i, u"-"))
         ++i;
-    if (i >= n_)
+    if (i >= tokens_.size())
         return false;
-    const SqlToken& token = tok(i);
+    const SqlToken& token = tokens_[i];
     switch (token.kind) {
     case SqlTokenKind::String:
     case SqlTokenKind::Number:
@@ -29,7 +29,7 @@ bool Rewriter::startsOperand(int i) const {
     case SqlTokenKind::QuotedIdentifier:
         return true;
     case SqlTokenKind::Identifier:
-        return !isReserved(wordAt(i)) || wordAt(i) == Word::Case;
+        return !isReserved(tokens_.word(i)) || tokens_.word(i) == Word::Case;
     case SqlTokenKind::Operator:
         return token.text == u"(";
     default:
@@ -53,13 +53,13 @@ int Rewriter::condition(int i, Frame& frame) {
             compare(left, right, end);
         return right.end;
     }
-    const int between = wordAt(end) == Word::Not ? end + 1 : end;
-    if (wordAt(between) != Word::Between || !startsOperand(between + 1))
+    const int between = tokens_.word(end) == Word::Not ? end + 1 : end;
+    if (tokens_.word(between) != Word::Between || !startsOperand(between + 1))
         return end;
     ++frame.items;
     const Operand low = expression(between + 1);
     compare(left, low, between);
-    if (wordAt(low.end) != Word::And || !startsOperand(low.end + 1))
+    if (tokens_.word(low.end) != Word::And || !startsOperand(low.end + 1))
         return low.end;
     const Operand high = expression(low.end + 1);
     compare(left, high, between);
@@ -67,9 +67,9 @@ int Rewriter::condition(int i, Frame& frame) {
 }
 
 bool Rewriter::isComparison(int i) const {
-    if (i >= n_ || tok(i).kind != SqlTokenKind::Operator)
+    if (i >= tokens_.size() || tokens_[i].kind != SqlTokenKind::Operator)
         return false;
-    const QStringView text = tok(i).text;
+    const QStringView text = tokens_[i].text;
     return text == u"=" || text == u"<" || text == u">" || text == u"<>" || text == u"<=" || text == u">=" ||
            text == u"!=" || text == u"^=";
 }
@@ -103,7 +103,7 @@ void Rewriter::assign(const Operand& column, const Operand& value, int where) {
 }
 
 void Rewriter::readAsNumber(const Operand& operand, EditOrder order) {
-    insert(tok(operand.first).offset, QStringLiteral("ORA_NUM("), order);
+    insert(tokens_[operand.first].offset, QStringLiteral("ORA_NUM("), order);
     closeAfter(operand.end - 1);
 }
 
@@ -119,7 +119,7 @@ Operand Rewriter::expression(int i) {
     bool inConcat = false;
     for (;;) {
         const int sign = left.end;
-        if (op(sign, u"||")) {
+        if (tokens_.isOperator(sign, u"||")) {
             if (!inConcat)
                 openers.prepend(QStringLiteral("ORA_CONCAT("));
             inConcat = true;
@@ -127,7 +127,8 @@ Operand Rewriter::expression(int i) {
             if (!startsOperand(sign + 1))
                 invalid(QStringLiteral("'||' without an operand on its right at %1").arg(at(sign)));
             left = {i, product(sign + 1).end, SqlType::Text};
-        } else if ((op(sign, u"+") || op(sign, u"-")) && startsOperand(sign + 1)) {
+        } else if ((tokens_.isOperator(sign, u"+") || tokens_.isOperator(sign, u"-")) &&
+                   startsOperand(sign + 1)) {
             if (inConcat)
                 closeAfter(sign - 1);
             inConcat = false;
@@ -143,7 +144,7 @@ Operand Rewriter::expression(int i) {
                 readAsNumber(right, EditOrder::OpenSum);
                 rightType = SqlType::Number;
             }
-            const bool minus = op(sign, u"-");
+            const bool minus = tokens_.isOperator(sign, u"-");
             if (!isNumber(leftType) || !isNumber(rightType)) {
                 openers.prepend(minus ? QStringLiteral("ORA_SUB(") : QStringLiteral("ORA_ADD("));
                 operatorSeparator(sign);
@@ -157,7 +158,7 @@ Operand Rewriter::expression(int i) {
     if (inConcat)
         closeAfter(left.end - 1);
     if (!openers.isEmpty())
-        insert(tok(i).offset, openers, EditOrder::OpenSum);
+        insert(tokens_[i].offset, openers, EditOrder::OpenSum);
     return left;
 }
 
@@ -173,15 +174,13 @@ SqlType Rewriter::sumType(SqlType left, SqlType right, bool minus) {
 
 // "a || b" -> "a, b": the blanks before the operator go with it, unless they break the line.
 void Rewriter::operatorSeparator(int i) {
-    const SqlToken& sign = tok(i);
-    const auto index = std::size_t(&sign - tokens_.data());
+    const SqlToken& sign = tokens_[i];
     qsizetype begin = sign.offset;
-    if (index > 0) {
-        const SqlToken& before = tokens_[index - 1];
-        if (before.kind == SqlTokenKind::Whitespace && !before.text.contains(u'\n'))
-            begin = before.offset;
-    }
-    const bool blankAfter = index + 1 < tokens_.size() && tokens_[index + 1].kind == SqlTokenKind::Whitespace;
+    const SqlToken* before = tokens_.adjacent(i, -1);
+    if (before && before->kind == SqlTokenKind::Whitespace && !before->text.contains(u'\n'))
+        begin = before->offset;
+    const SqlToken* after = tokens_.adjacent(i, 1);
+    const bool blankAfter = after && after->kind == SqlTokenKind::Whitespace;
     replace(begin, sign.end(), blankAfter ? QStringLiteral(",") : QStringLiteral(", "));
 }
 
@@ -191,10 +190,11 @@ void Rewriter::operatorSeparator(int i) {
 Operand Rewriter::product(int i) {
     Operand left = unary(i);
     QString openers; // outermost first
-    while ((op(left.end, u"*") || op(left.end, u"/")) && startsOperand(left.end + 1)) {
+    while ((tokens_.isOperator(left.end, u"*") || tokens_.isOperator(left.end, u"/")) &&
+           startsOperand(left.end + 1)) {
         const int sign = left.end;
         const Operand right = unary(sign + 1);
-        const bool divide = op(sign, u"/");
+        const bool divide = tokens_.isOperator(sign, u"/");
         if (divide || !isNumber(left.type) || !isNumber(right.type)) {
             openers.prepend(divide ? QStringLiteral("ORA_DIV(") : QStringLiteral("ORA_MUL("));
             operatorSeparator(sign);
@@ -203,13 +203,13 @@ Operand Rewriter::product(int i) {
         left = {i, right.end, SqlType::Number};
     }
     if (!openers.isEmpty())
-        insert(tok(i).offset, openers, EditOrder::OpenProduct);
+        insert(tokens_[i].offset, openers, EditOrder::OpenProduct);
     return left;
 }
 
 Operand Rewriter::unary(int i) {
     const int first = i;
-    while (op(i, u"+") || op(i, u"-"))
+    while (tokens_.isOperator(i, u"+") || tokens_.isOperator(i, u"-"))
         ++i;
     Operand term = primary(i);
     if (i > first) {
@@ -225,7 +225,7 @@ Operand Rewriter::unary(int i) {
 }
 
 Operand Rewriter::primary(int i) {
-    const SqlToken& token = tok(i);
+    const SqlToken& token = tokens_[i];
     switch (token.kind) {
     case SqlTokenKind::Operator: { // '(', the only operator that starts an operand
         const Group inside = group(i);
@@ -244,7 +244,7 @@ Operand Rewriter::primary(int i) {
     case SqlTokenKind::Number:
         return {i, i + 1, SqlType::Number};
     case SqlTokenKind::Identifier:
-        if (wordAt(i) == Word::Case)
+        if (tokens_.word(i) == Word::Case)
             return {i, caseExpression(i), SqlType::Unknown};
         return nameTerm(i);
     case SqlTokenKind::QuotedIdentifier:
@@ -262,7 +262,7 @@ Group Rewriter::group(int open) {
     frame.tableList = frame_ && (frame_->clause == Frame::Clause::From ||
                                  (frame_->tableList && frame_->clause == Frame::Clause::None));
     const int close = walk(open + 1, frame, Stop::CloseParen);
-    if (close >= n_)
+    if (close >= tokens_.size())
         invalid(QStringLiteral("'(' at %1 is never closed").arg(at(open)));
     finishFrame(frame, close - 1);
     return {close + 1, frame.items == 1 ? frame.firstType : SqlType::Unknown, frame.firstType};
@@ -273,7 +273,7 @@ int Rewriter::caseExpression(int i) {
     const Nesting nesting(*this, i);
     Frame frame;
     const int end = walk(i + 1, frame, Stop::CaseEnd);
-    if (wordAt(end) != Word::End)
+    if (tokens_.word(end) != Word::End)
         invalid(QStringLiteral("CASE at %1 has no END").arg(at(i)));
     return end + 1;
 }

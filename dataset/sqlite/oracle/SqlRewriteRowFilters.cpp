@@ -26,7 +26,7 @@ const RowFilter* Rewriter::rowFilterOf(int first, int last) const {
         return nullptr;
     QString key;
     for (int i = first; i <= last; i += 2) {
-        const SqlToken& part = tok(i);
+        const SqlToken& part = tokens_[i];
         if (part.kind != SqlTokenKind::Identifier && part.kind != SqlTokenKind::QuotedIdentifier)
             return nullptr;
         if (!key.isEmpty())
@@ -43,8 +43,9 @@ const RowFilter* Rewriter::rowFilterOf(int first, int last) const {
 // alone only where a FROM list or a JOIN names a table, since a column may bear it too.
 bool Rewriter::tableReadAt(int first, int last) const {
     const int before = first - 1;
-    const bool written = wordAt(before) == Word::Into || (before == 0 && wordAt(0) == Word::Update) ||
-                         (depth_ == 0 && wordAt(0) == Word::Delete && (before == 0 || before == 1));
+    const bool written = tokens_.word(before) == Word::Into ||
+                         (before == 0 && tokens_.word(0) == Word::Update) ||
+                         (depth_ == 0 && tokens_.word(0) == Word::Delete && (before == 0 || before == 1));
     if (written)
         return false;
     if (last > first)
@@ -52,38 +53,40 @@ bool Rewriter::tableReadAt(int first, int last) const {
     if (!frame_)
         return false;
     if (frame_->clause == Frame::Clause::From)
-        return wordAt(before) == Word::From || wordAt(before) == Word::Join || op(before, u",");
+        return tokens_.word(before) == Word::From || tokens_.word(before) == Word::Join ||
+               tokens_.isOperator(before, u",");
     // Inside a parenthesis of a FROM list that holds no query of its own.
     return frame_->tableList && frame_->clause == Frame::Clause::None &&
-           (op(before, u"(") || wordAt(before) == Word::Join || op(before, u","));
+           (tokens_.isOperator(before, u"(") || tokens_.word(before) == Word::Join ||
+            tokens_.isOperator(before, u","));
 }
 
 // FROM S.T x -> FROM temp.V x; FROM S.T -> FROM temp.V T, so that T.C still names a column.
 void Rewriter::readThroughFilter(int first, int last, const RowFilter& filter) {
-    const bool aliased = isName(last + 1) && !joinsNext(tok(last + 1).text);
-    const QString text = aliased ? filter.view : filter.view + u' ' + tok(last).text.toString();
-    edits_.push_back({tok(first).offset, tok(last).end(), text, EditOrder::Replace, true});
+    const bool aliased = isName(last + 1) && !joinsNext(tokens_[last + 1].text);
+    const QString text = aliased ? filter.view : filter.view + u' ' + tokens_[last].text.toString();
+    edits_.push_back({tokens_[first].offset, tokens_[last].end(), text, EditOrder::Replace, true});
 }
 
 // UPDATE S.T ... [WHERE c] and DELETE [FROM] S.T [WHERE c] touch only the visible rows:
 // WHERE (visible) AND (c). The engine's triggers refuse a row written into another's reach.
 void Rewriter::writeOnlyVisibleRows(const Frame& statement) {
     int target = -1;
-    if (wordAt(0) == Word::Update)
+    if (tokens_.word(0) == Word::Update)
         target = 1;
-    else if (wordAt(0) == Word::Delete)
-        target = wordAt(1) == Word::From ? 2 : 1;
-    if (target < 0 || target >= n_)
+    else if (tokens_.word(0) == Word::Delete)
+        target = tokens_.word(1) == Word::From ? 2 : 1;
+    if (target < 0 || target >= tokens_.size())
         return;
     int last = target;
-    while (op(last + 1, u".") && last + 2 < n_)
+    while (tokens_.isOperator(last + 1, u".") && last + 2 < tokens_.size())
         last += 2;
     const RowFilter* filter = rowFilterOf(target, last);
     if (!filter)
         return;
-    const qsizetype end = tok(n_ - 1).end();
+    const qsizetype end = tokens_[tokens_.size() - 1].end();
     if (statement.where >= 0) {
-        edits_.push_back({tok(statement.where).end(), tok(statement.where).end(),
+        edits_.push_back({tokens_[statement.where].end(), tokens_[statement.where].end(),
                           QStringLiteral(" (%1) AND (").arg(filter->visibleRows), EditOrder::OpenRowFilter,
                           true});
         edits_.push_back({end, end, QStringLiteral(")"), EditOrder::CloseRowFilter, true});

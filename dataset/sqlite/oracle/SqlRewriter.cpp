@@ -51,15 +51,15 @@ QString sqlLiteral(QString text) {
 } // namespace
 
 RewrittenSql Rewriter::run() {
-    if (n_ == 0)
+    if (tokens_.size() == 0)
         invalid(QStringLiteral("the statement is empty"));
     bool command = false;
-    if (wordAt(0) == Word::Begin) {
+    if (tokens_.word(0) == Word::Begin) {
         anonymousBlock();
         command = true;
-    } else if (wordAt(0) == Word::Declare) {
+    } else if (tokens_.word(0) == Word::Declare) {
         unsupported(QStringLiteral("anonymous blocks with declarations; send \"begin <call>; end;\""));
-    } else if (wordAt(0) == Word::Set && wordAt(1) == Word::Role) {
+    } else if (tokens_.word(0) == Word::Set && tokens_.word(1) == Word::Role) {
         setRole_ = true;
         setRole();
         command = true;
@@ -120,7 +120,7 @@ bool Rewriter::wouldJoin(QChar before, QChar after) {
 }
 
 void Rewriter::requireFaithful(const QString& rewritten) const {
-    const QString problem = unfaithfulRewrite(tokens_, rewritten);
+    const QString problem = unfaithfulRewrite(tokens_.all(), rewritten);
     if (!problem.isEmpty())
         unsupported(QStringLiteral("this statement has no faithful rewrite for the embedded database (%1); "
                                    "check it for operators or literals written together")
@@ -128,14 +128,15 @@ void Rewriter::requireFaithful(const QString& rewritten) const {
 }
 
 void Rewriter::statement() {
-    createIndex_ = wordAt(0) == Word::Create &&
-                   (wordAt(1) == Word::Index ||
-                    ((wordAt(1) == Word::Unique || wordAt(1) == Word::Bitmap) && wordAt(2) == Word::Index));
+    createIndex_ = tokens_.word(0) == Word::Create &&
+                   (tokens_.word(1) == Word::Index ||
+                    ((tokens_.word(1) == Word::Unique || tokens_.word(1) == Word::Bitmap) &&
+                     tokens_.word(2) == Word::Index));
     Frame frame;
     const int stop = walk(0, frame, Stop::EndOfStatement);
-    if (stop < n_)
+    if (stop < tokens_.size())
         invalid(QStringLiteral("')' without a matching '(' at %1").arg(at(stop)));
-    finishFrame(frame, n_ - 1);
+    finishFrame(frame, tokens_.size() - 1);
     if (filters_)
         writeOnlyVisibleRows(frame);
 }
@@ -143,83 +144,86 @@ void Rewriter::statement() {
 // begin <call>; end;  ->  SELECT <call>
 void Rewriter::anonymousBlock() {
     const int first = 1;
-    if (first >= n_ || tok(first).kind != SqlTokenKind::Identifier || isReserved(wordAt(first)))
+    if (first >= tokens_.size() || tokens_[first].kind != SqlTokenKind::Identifier ||
+        isReserved(tokens_.word(first)))
         unsupported(
             QStringLiteral("an anonymous block must hold exactly one procedure call (%1)").arg(at(first)));
     int last = first;
-    while (op(last + 1, u".") && last + 2 < n_ && tok(last + 2).kind == SqlTokenKind::Identifier)
+    while (tokens_.isOperator(last + 1, u".") && last + 2 < tokens_.size() &&
+           tokens_[last + 2].kind == SqlTokenKind::Identifier)
         last += 2;
     const int parts = (last - first) / 2 + 1;
-    const bool hasArguments = op(last + 1, u"(");
+    const bool hasArguments = tokens_.isOperator(last + 1, u"(");
     const int afterCall = hasArguments ? group(last + 1).end : last + 1;
 
-    if (parts == 1 && wordAt(first) == Word::Null && !hasArguments) {
+    if (parts == 1 && tokens_.word(first) == Word::Null && !hasArguments) {
         // "begin null; end;" does nothing, and so does SELECT NULL.
     } else if (isSchema(first) && (parts == 2 || parts == 3)) {
         callStoredUnit(first, last, hasArguments);
     } else if (parts == 1) {
         if (!hasArguments)
-            insert(tok(last).end(), QStringLiteral("()"), EditOrder::CallParens);
+            insert(tokens_[last].end(), QStringLiteral("()"), EditOrder::CallParens);
     } else {
         unsupported(QStringLiteral("the anonymous block calls %1, which is not a stored unit of the "
                                    "schemas VELDO, VELDO_MAT, VELDO_VEN, VELDO_FIS or VELDO_FIN")
                         .arg(nameText(first, last)));
     }
 
-    if (!op(afterCall, u";")) {
-        if (wordAt(afterCall) == Word::End)
+    if (!tokens_.isOperator(afterCall, u";")) {
+        if (tokens_.word(afterCall) == Word::End)
             invalid(
                 QStringLiteral("the call in the anonymous block must end with ';' (%1)").arg(at(afterCall)));
         unsupported(
             QStringLiteral("an anonymous block may hold only one procedure call (%1)").arg(at(afterCall)));
     }
     const int end = afterCall + 1;
-    if (end >= n_)
+    if (end >= tokens_.size())
         invalid(QStringLiteral("the anonymous block has no END"));
-    if (wordAt(end) != Word::End)
+    if (tokens_.word(end) != Word::End)
         unsupported(QStringLiteral("an anonymous block may hold only one procedure call (%1)").arg(at(end)));
-    const int tail = op(end + 1, u";") ? end + 2 : end + 1;
-    if (tail < n_)
+    const int tail = tokens_.isOperator(end + 1, u";") ? end + 2 : end + 1;
+    if (tail < tokens_.size())
         invalid(QStringLiteral("text after the END of the anonymous block at %1").arg(at(tail)));
 
-    replace(0, tok(first).offset, QStringLiteral("SELECT "));
-    replace(tok(afterCall - 1).end(), sql_.size(), QString());
+    replace(0, tokens_[first].offset, QStringLiteral("SELECT "));
+    replace(tokens_[afterCall - 1].end(), sql_.size(), QString());
 }
 
 // SET ROLE r IDENTIFIED BY p  ->  SELECT ORA_SET_ROLE('R', 'p')
 // The messages here never quote the statement: it carries the role's password.
 void Rewriter::setRole() {
     const int role = 2;
-    if (!isName(role) || wordAt(role) == Word::NoRole)
+    if (!isName(role) || tokens_.word(role) == Word::NoRole)
         unsupported(QStringLiteral("SET ROLE needs exactly one role name"));
-    const QString roleName = tok(role).kind == SqlTokenKind::QuotedIdentifier
-                                 ? unquotedIdentifier(tok(role).text)
-                                 : tok(role).text.toString().toUpper();
+    const QString roleName = tokens_[role].kind == SqlTokenKind::QuotedIdentifier
+                                 ? unquotedIdentifier(tokens_[role].text)
+                                 : tokens_[role].text.toString().toUpper();
     QString password = QStringLiteral("NULL");
     int i = role + 1;
-    if (i < n_) {
-        if (wordAt(i) != Word::Identified || wordAt(i + 1) != Word::By)
+    if (i < tokens_.size()) {
+        if (tokens_.word(i) != Word::Identified || tokens_.word(i + 1) != Word::By)
             unsupported(QStringLiteral("SET ROLE supports one role, optionally followed by IDENTIFIED BY "
                                        "<password> (%1)")
                             .arg(at(i)));
         i += 2;
-        if (i < n_ && tok(i).kind == SqlTokenKind::QuotedIdentifier) {
-            password = sqlLiteral(unquotedIdentifier(tok(i).text));
+        if (i < tokens_.size() && tokens_[i].kind == SqlTokenKind::QuotedIdentifier) {
+            password = sqlLiteral(unquotedIdentifier(tokens_[i].text));
             ++i;
         } else {
             // An unquoted password may start with digits, which the tokenizer splits off as a
             // number: take the whole run of adjacent words and numbers.
             const int start = i;
-            while (i < n_ &&
-                   (tok(i).kind == SqlTokenKind::Identifier || tok(i).kind == SqlTokenKind::Number) &&
-                   (i == start || tok(i).offset == tok(i - 1).end()))
+            while (i < tokens_.size() &&
+                   (tokens_[i].kind == SqlTokenKind::Identifier || tokens_[i].kind == SqlTokenKind::Number) &&
+                   (i == start || tokens_[i].offset == tokens_[i - 1].end()))
                 ++i;
             if (i == start)
                 invalid(QStringLiteral("SET ROLE ... IDENTIFIED BY needs a password: one word or a "
                                        "\"quoted\" identifier"));
-            password = sqlLiteral(sql_.mid(tok(start).offset, tok(i - 1).end() - tok(start).offset));
+            password =
+                sqlLiteral(sql_.mid(tokens_[start].offset, tokens_[i - 1].end() - tokens_[start].offset));
         }
-        if (i < n_)
+        if (i < tokens_.size())
             invalid(QStringLiteral("unexpected text after the password of SET ROLE at %1").arg(at(i)));
     }
     replace(0, sql_.size(),
@@ -236,8 +240,8 @@ int Rewriter::walk(int i, Frame& frame, Stop stop) {
 }
 
 int Rewriter::walkLevel(int i, Frame& frame, Stop stop) {
-    while (i < n_) {
-        const SqlToken& token = tok(i);
+    while (i < tokens_.size()) {
+        const SqlToken& token = tokens_[i];
         if (token.isOperator(u")"))
             return i;
         if (token.isOperator(u";"))
@@ -248,12 +252,12 @@ int Rewriter::walkLevel(int i, Frame& frame, Stop stop) {
             invalid(QStringLiteral("'||' without an operand on its left at %1").arg(at(i)));
         if (token.isOperator(u"/"))
             invalid(QStringLiteral("'/' without an operand on its left or right at %1").arg(at(i)));
-        const Word k = wordAt(i);
+        const Word k = tokens_.word(i);
         if (k == Word::End && stop == Stop::CaseEnd)
             return i;
         if (k == Word::Rownum)
             i = rownumCondition(i, frame);
-        else if (k == Word::Table && op(i + 1, u"("))
+        else if (k == Word::Table && tokens_.isOperator(i + 1, u"("))
             i = tableFunction(i);
         else if (startsOperand(i))
             i = condition(i, frame);
@@ -311,19 +315,19 @@ void Rewriter::noteKeyword(Word k, Frame& frame) {
 // Oracle's "first row" idiom: the condition becomes 1 = 1 and the (sub)query gets LIMIT 1.
 // Only where that means the same: a condition ANDed at the top of a query's WHERE clause.
 int Rewriter::rownumCondition(int i, Frame& frame) {
-    const bool equalsOne =
-        op(i + 1, u"=") && i + 2 < n_ && tok(i + 2).kind == SqlTokenKind::Number && tok(i + 2).text == u"1";
-    const bool afterAnd = wordAt(i - 1) == Word::Where || wordAt(i - 1) == Word::And;
+    const bool equalsOne = tokens_.isOperator(i + 1, u"=") && i + 2 < tokens_.size() &&
+                           tokens_[i + 2].kind == SqlTokenKind::Number && tokens_[i + 2].text == u"1";
+    const bool afterAnd = tokens_.word(i - 1) == Word::Where || tokens_.word(i - 1) == Word::And;
     const int next = i + 3;
-    const Word k = wordAt(next);
-    const bool beforeAnd = next >= n_ || op(next, u")") || k == Word::And || k == Word::Order ||
-                           k == Word::Group || k == Word::Union || k == Word::Intersect || k == Word::Minus ||
-                           k == Word::Except;
+    const Word k = tokens_.word(next);
+    const bool beforeAnd = next >= tokens_.size() || tokens_.isOperator(next, u")") || k == Word::And ||
+                           k == Word::Order || k == Word::Group || k == Word::Union || k == Word::Intersect ||
+                           k == Word::Minus || k == Word::Except;
     if (!equalsOne || !afterAnd || !beforeAnd || !frame.query || frame.clause != Frame::Clause::Where)
         unsupported(QStringLiteral("ROWNUM at %1; only the condition ROWNUM = 1, joined by AND to the "
                                    "WHERE clause of a query, is supported")
                         .arg(at(i)));
-    replace(tok(i).offset, tok(i + 2).end(), QStringLiteral("1 = 1"));
+    replace(tokens_[i].offset, tokens_[i + 2].end(), QStringLiteral("1 = 1"));
     frame.needsLimit = true;
     return next;
 }
@@ -337,7 +341,7 @@ void Rewriter::finishFrame(const Frame& frame, int lastToken) {
     if (frame.orInWhere)
         unsupported(QStringLiteral("ROWNUM = 1 in a WHERE clause that also uses OR; put the other "
                                    "conditions in parentheses"));
-    insert(tok(lastToken).end(), QStringLiteral(" LIMIT 1"), EditOrder::Limit);
+    insert(tokens_[lastToken].end(), QStringLiteral(" LIMIT 1"), EditOrder::Limit);
 }
 
 // TABLE(unit(args)) -> unit(args): SQLite calls a table-valued function by name.
@@ -346,10 +350,10 @@ int Rewriter::tableFunction(int i) {
     if (!isName(call))
         unsupported(QStringLiteral("TABLE(...) at %1 must hold a table function call").arg(at(i)));
     const int close = nameTerm(call).end;
-    if (!op(close, u")"))
+    if (!tokens_.isOperator(close, u")"))
         unsupported(QStringLiteral("TABLE(...) at %1 must hold a table function call").arg(at(i)));
-    replace(tok(i).offset, tok(call).offset, QString());
-    replace(tok(close - 1).end(), tok(close).end(), QString());
+    replace(tokens_[i].offset, tokens_[call].offset, QString());
+    replace(tokens_[close - 1].end(), tokens_[close].end(), QString());
     return close + 1;
 }
 

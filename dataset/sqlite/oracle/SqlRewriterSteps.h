@@ -6,7 +6,7 @@
 #include "dataset/Errors.h"
 #include "dataset/sqlite/oracle/SqlOperandTypes.h"
 #include "dataset/sqlite/oracle/SqlRewriter.h"
-#include "dataset/sqlite/oracle/SqlTokenizer.h"
+#include "dataset/sqlite/oracle/SqlSignificantTokens.h"
 
 #include <QString>
 #include <QStringList>
@@ -102,17 +102,7 @@ enum class Stop { EndOfStatement, CloseParen, CaseEnd };
 class Rewriter {
 public:
     Rewriter(const QString& sql, const ColumnTypes* columns, const RowFilters* filters)
-        : sql_(sql), tokens_(tokenizeSql(sql)), columns_(columns), filters_(filters) {
-        sig_.reserve(tokens_.size());
-        words_.reserve(tokens_.size());
-        for (const SqlToken& token : tokens_) {
-            if (!token.isSignificant())
-                continue;
-            sig_.push_back(&token);
-            words_.push_back(token.kind == SqlTokenKind::Identifier ? wordOf(token.text) : Word::None);
-        }
-        n_ = int(sig_.size());
-    }
+        : sql_(sql), tokens_(sql, wordOf), columns_(columns), filters_(filters) {}
 
     RewrittenSql run();
 
@@ -121,17 +111,15 @@ private:
     // operand types and Oracle's operators), SqlRewriteNames.cpp (names, stored units and
     // pseudo-columns) and SqlRewriteRowFilters.cpp (tables read through row filters).
 
-    // ---- token access (indexes count significant tokens only)
+    // ---- tokens (`tokens_` counts the significant ones only)
 
-    const SqlToken& tok(int i) const { return *sig_[std::size_t(i)]; }
-    Word wordAt(int i) const { return i >= 0 && i < n_ ? words_[std::size_t(i)] : Word::None; }
-    bool op(int i, QStringView text) const { return i >= 0 && i < n_ && tok(i).isOperator(text); }
     bool isName(int i) const {
-        return i < n_ && (tok(i).kind == SqlTokenKind::QuotedIdentifier ||
-                          (tok(i).kind == SqlTokenKind::Identifier && !isReserved(wordAt(i))));
+        return i < tokens_.size() &&
+               (tokens_[i].kind == SqlTokenKind::QuotedIdentifier ||
+                (tokens_[i].kind == SqlTokenKind::Identifier && !isReserved(tokens_.word(i))));
     }
-    bool isSchema(int i) const { return isErpSchema(wordAt(i)); }
-    QString at(int i) const { return sqlPosition(sql_, i < n_ ? tok(i).offset : sql_.size()); }
+    bool isSchema(int i) const { return isErpSchema(tokens_.word(i)); }
+    QString at(int i) const { return sqlPosition(sql_, tokens_.offsetOf(i)); }
 
     [[noreturn]] void invalid(const QString& problem) const {
         throw dataset::DatabaseError(QStringLiteral("Invalid SQL: ") + problem);
@@ -180,7 +168,7 @@ private:
     [[noreturn]] void inconsistentTypes(SqlType expected, SqlType got, int where) const;
     void readAsNumber(const Operand& operand, EditOrder order);
 
-    void closeAfter(int last) { insert(tok(last).end(), QStringLiteral(")"), EditOrder::Close); }
+    void closeAfter(int last) { insert(tokens_[last].end(), QStringLiteral(")"), EditOrder::Close); }
 
     Operand expression(int i);
     static SqlType sumType(SqlType left, SqlType right, bool minus);
@@ -220,14 +208,11 @@ private:
         int& depth;
     };
     const QString& sql_;
-    const std::vector<SqlToken> tokens_;
+    const SignificantTokens<Word> tokens_;
     const ColumnTypes* const columns_;  // none: every column's type is unknown
     const RowFilters* const filters_;   // none: every row is visible
     std::optional<TableScopes> scopes_; // read when a column's type is first asked for
     Frame* frame_ = nullptr;            // the level the walk is at
-    std::vector<const SqlToken*> sig_;
-    std::vector<Word> words_;
-    int n_ = 0;
     bool createIndex_ = false;
     bool setRole_ = false; // written anew, not edited: nothing of the original to keep
     int depth_ = 0;

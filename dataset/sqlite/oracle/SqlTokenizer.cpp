@@ -199,10 +199,13 @@ quint64 packedWord(QStringView text) {
     return packed;
 }
 
-QString sqlPosition(QStringView sql, qsizetype offset) {
+SqlLineColumn sqlLineColumn(QStringView sql, qsizetype offset) {
     const QStringView before = sql.left(offset);
-    const qsizetype line = before.count(u'\n') + 1;
-    const qsizetype column = offset - (before.lastIndexOf(u'\n') + 1) + 1;
+    return {before.count(u'\n') + 1, offset - (before.lastIndexOf(u'\n') + 1) + 1};
+}
+
+QString sqlPosition(QStringView sql, qsizetype offset) {
+    const auto [line, column] = sqlLineColumn(sql, offset);
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 

@@ -39,8 +39,15 @@ struct SqlToken {
 // Throws erp::dataset::DatabaseError for an unterminated string, quoted identifier or comment.
 std::vector<SqlToken> tokenizeSql(QStringView sql);
 
-// "line L, column C" of a position in the text, for error messages that must not quote the
-// statement itself (it may carry a password).
+// The line and column (both from 1) of a position in the text, for error messages that must
+// not quote the statement itself (it may carry a password).
+struct SqlLineColumn {
+    qsizetype line;
+    qsizetype column;
+};
+SqlLineColumn sqlLineColumn(QStringView sql, qsizetype offset);
+
+// "line L, column C" of a position in the text.
 QString sqlPosition(QStringView sql, qsizetype offset);
 
 // A word of up to ten letters, digits, _, $ or # packed into an integer, case folded: this runs
