@@ -75,6 +75,9 @@ BatchResolveDialog::BatchResolveDialog(dataset::Connection& connection, std::vec
     memItensLote.afterScroll = [this](dataset::Dataset&) { updateJustificationEditable(); };
     buildForm();
     reloadItems();
+    // The clerk starts where the work is: the first row's type, ready for a code to be typed.
+    grd_ItensLote->setFocusedColumn(grd_ItensLote->findColumn(kColunaCodigo));
+    grd_ItensLote->setFocus();
 }
 
 void BatchResolveDialog::buildForm() {

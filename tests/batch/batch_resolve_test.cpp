@@ -11,6 +11,7 @@
 #include "dataset/Query.h"
 #include "details/items/OccurrenceTypeChoice.h"
 #include "tests/support/db/TestDatabase.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/GridView.h"
 #include "ui/MessageService.h"
 
@@ -271,6 +272,34 @@ TEST_F(BatchResolveTest, SuggestionsCountOnlyOnceAccepted) {
     EXPECT_TRUE(batch::hasChosenType(rows, 1));
     EXPECT_EQ(at(1, "ID_OCORRENCIAS_COMPRAS").toDouble(), 6);
     EXPECT_TRUE(form->plan()[0].whyLeftOut.isEmpty());
+}
+
+// By keyboard alone: the dialog opens on the first row's type; a code typed there, Tab to the
+// justification, its text typed into the memo and Ctrl+Enter classify the row, and "Resolver"
+// finds its occurrence ready.
+TEST_F(BatchResolveTest, AClerkClassifiesARowWithoutTheMouse) {
+    auto form = dialog({1});
+    ui::test::showActive(*form);
+    ui::GridView* grid = form->grd_ItensLote;
+    ASSERT_EQ(grid->focusedRecord(), 0);
+    ASSERT_EQ(grid->focusedColumn(),
+              grid->findColumn(QStringLiteral("view_ItensLoteID_OCORRENCIAS_COMPRAS")));
+
+    ui::test::typeText(QStringLiteral("7")); // typing opens the cell's editor
+    ui::test::pressKey(Qt::Key_Tab);         // to the description, read-only
+    ui::test::pressKey(Qt::Key_Tab);
+    ASSERT_EQ(grid->focusedColumn(), grid->findColumn(QStringLiteral("view_ItensLoteJUSTIFICATIVA")));
+    ui::test::typeText(QStringLiteral("Acertado com o fornecedor"));
+    ui::test::pressKey(Qt::Key_Return, Qt::ControlModifier);
+    script->expectConfirm(QStringLiteral("Deseja resolver 1 ocorrência(s)?"), false);
+    form->btnResolver->click();
+
+    dataset::MemTable& rows = form->memItensLote;
+    const auto at = [&](const char* field) { return rows.valueAt(0, rows.fieldByName(field).index()); };
+    EXPECT_EQ(at("ID_OCORRENCIAS_COMPRAS").toDouble(), 7);
+    EXPECT_EQ(at("DESCRICAO_OCORRENCIA_COMPRAS").toString(),
+              QStringLiteral("Aceitar divergência sem ajuste"));
+    EXPECT_EQ(at("JUSTIFICATIVA").toString(), QStringLiteral("Acertado com o fornecedor"));
 }
 
 // The clerk's road: the pending list, two rows chosen with Ctrl, "Resolver Selecionadas", the
