@@ -24,6 +24,7 @@ class GridDelegate;
 class GridDetailLevel;
 class GridModel;
 class GridTreeView;
+class TextWidths;
 
 // A banded table over a data source. Rows are read from the dataset as they are painted; the
 // focused row and the dataset's cursor follow each other (clicking a row moves the cursor, a
@@ -186,7 +187,8 @@ private:
     int preferredHeight() const;
     int contentWidth() const;
     // What a column's caption and its values (the first rows of a large result) need, in pixels.
-    int neededWidth(int column) const;
+    // `cells` measures in the cells' font and keeps what it measured for the other columns.
+    int neededWidth(int column, TextWidths& cells) const;
     void measureNeededWidths();
 
     // Editing (GridViewEditing.cpp).
