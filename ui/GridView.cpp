@@ -88,7 +88,7 @@ void GridView::onDataChanged() {
 }
 
 void GridView::onRecordChanged() {
-    hasChildrenCache_.clear(); // the row's key may have changed
+    childCounts_.clear(); // the row's key may have changed
     dataset::Dataset* data = dataset();
     if (!data || isUpdating() || locked_) {
         dirty_ = true;
@@ -122,7 +122,7 @@ void GridView::reload() {
     const bool newColumns = config_.options.autoColumns && rebuildAutoColumns();
     if (detail_)
         detail_->regroup();
-    hasChildrenCache_.clear();
+    childCounts_.clear();
     dropChildViews();
     const int column = tree_->currentIndex().isValid() ? tree_->currentIndex().column() : lastColumn_;
     model_->reload();

@@ -190,7 +190,14 @@ int GridView::expanderWidth() const {
 }
 
 int GridView::rowHeight() const {
-    return tree_->fontMetrics().height() + 6;
+    // Asked for every cell whenever the tree lays its rows out: measured again only when the
+    // font changes (a font not changed compares equal at once, by its shared data).
+    const QFont& font = tree_->font();
+    if (rowHeight_ < 0 || font != rowHeightFont_) {
+        rowHeightFont_ = font;
+        rowHeight_ = QFontMetrics(font).height() + 6;
+    }
+    return rowHeight_;
 }
 
 void GridView::applyColumnSettings() {
