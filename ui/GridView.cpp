@@ -126,15 +126,17 @@ void GridView::reload() {
     dropChildViews();
     const int column = tree_->currentIndex().isValid() ? tree_->currentIndex().column() : lastColumn_;
     model_->reload();
+    // Rows open before the columns are set: setting them lays the tree out, which would lay out
+    // the closed rows first and the open ones again after.
+    const std::set<int> open = openRecords_;
+    expandRecords(std::vector<int>(open.begin(), open.end()));
+    if (expandAllPending_)
+        expandAll();
     measureNeededWidths();
     applyColumnSettings();
     if (newColumns)
         bestFit();
     lastColumn_ = column;
-    const std::set<int> open = openRecords_;
-    expandRecords(std::vector<int>(open.begin(), open.end()));
-    if (expandAllPending_)
-        expandAll();
     syncToCursor();
 }
 
