@@ -161,7 +161,10 @@ void GridView::placeVisibleChildViews() {
     childViewsScheduled_ = false;
     if (!detail_ || openRecords_.empty() || !isVisible())
         return;
-    // From the row at the top of the viewport down to its bottom: the rows in sight only.
+    // From the row at the top of the viewport down to its bottom: the rows in sight only. They
+    // are all found before any view is placed: placing one asks the tree to lay itself out
+    // again, which the next step down would do at once, a whole layout for every view.
+    std::vector<int> inSight;
     const int bottom = tree_->viewport()->height();
     for (QModelIndex index = tree_->indexAt(QPoint(0, 0)); index.isValid();
          index = tree_->indexBelow(index)) {
@@ -171,8 +174,10 @@ void GridView::placeVisibleChildViews() {
             continue;
         const int record = model_->recordAt(index.parent().row());
         if (!childViews_.count(record) && openRecords_.count(record))
-            placeChildView(record);
+            inSight.push_back(record);
     }
+    for (int record : inSight)
+        placeChildView(record);
 }
 
 GridView* GridView::placeChildView(int record) {
