@@ -14,7 +14,7 @@ constexpr qint64 kUnknown = std::numeric_limits<qint64>::min();
 
 } // namespace
 
-TextWidths::TextWidths(const QFont& font) : whole_(font), exact_(font) {
+TextWidths::TextWidths(const QFont& font) : font_(font), whole_(font), exact_(font) {
     static_assert(sizeof kFigureCharacters / sizeof kFigureCharacters[0] == kFigureChars + 1);
     advances_.fill(kUnknown);
     for (auto& row : kernings_)
@@ -22,21 +22,31 @@ TextWidths::TextWidths(const QFont& font) : whole_(font), exact_(font) {
 }
 
 int TextWidths::width(const QString& text) {
-    if (summing_ && text.size() > 1) {
-        const std::optional<int> summed = summedWidth(text);
-        if (summed && checked_ >= kChecked)
-            return *summed;
-        if (summed) {
-            ++checked_;
-            const int measured = whole_.horizontalAdvance(text);
-            summing_ = measured == *summed;
-            return measured;
-        }
-    }
+    if (const std::optional<int> figure = figureWidth(text))
+        return *figure;
     auto known = known_.constFind(text);
     if (known == known_.constEnd())
         known = known_.insert(text, whole_.horizontalAdvance(text));
     return *known;
+}
+
+std::optional<int> TextWidths::figureWidth(const QString& text) {
+    if (!summing_ || text.size() < 2)
+        return std::nullopt; // a single character has nothing to add up
+    const std::optional<int> summed = summedWidth(text);
+    if (!summed || checked_ >= kChecked)
+        return summed;
+    ++checked_;
+    const int measured = whole_.horizontalAdvance(text);
+    summing_ = measured == *summed;
+    return measured;
+}
+
+QString TextWidths::elidedRight(const QString& text, int width) {
+    const std::optional<int> figure = figureWidth(text);
+    if (figure && *figure + 1 <= width)
+        return text;
+    return whole_.elidedText(text, Qt::ElideRight, width);
 }
 
 int TextWidths::figureIndex(QChar c) {

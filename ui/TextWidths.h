@@ -22,6 +22,12 @@ public:
     explicit TextWidths(const QFont& font);
 
     int width(const QString& text);
+    // The width of a figure, as width() gives it; none for any other text, which is not kept.
+    std::optional<int> figureWidth(const QString& text);
+    // The text as QFontMetrics::elidedText(text, Qt::ElideRight, width) gives it: a figure known
+    // to fit by a whole pixel (its width rounds either way) is not measured whole again.
+    QString elidedRight(const QString& text, int width);
+    const QFont& font() const { return font_; }
 
 private:
     static constexpr int kFigureChars = 20;
@@ -36,6 +42,7 @@ private:
     // The width of a figure from its characters and their pairs; none for any other text.
     std::optional<int> summedWidth(const QString& text);
 
+    QFont font_;
     QFontMetrics whole_;
     QFontMetricsF exact_;
     QHash<QString, int> known_; // the texts measured whole

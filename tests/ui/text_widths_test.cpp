@@ -58,3 +58,19 @@ TEST(TextWidths, GiveWhatTheTextEngineMeasures) {
         }
     }
 }
+
+// A text cut to a cell's width is what the font metrics cut, whether it fits by a pixel, just
+// fits, or is a pixel too wide.
+TEST(TextWidths, CutTextsAsTheFontMetricsCutThem) {
+    installDesignFonts();
+    QFont font = designFont(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    TextWidths widths(font);
+    for (const QString& text : columnTexts()) {
+        const int width = metrics.horizontalAdvance(text);
+        for (int room = width - 2; room <= width + 2; ++room)
+            ASSERT_EQ(widths.elidedRight(text, room), metrics.elidedText(text, Qt::ElideRight, room))
+                << text.toStdString() << " in " << room;
+    }
+}
