@@ -301,8 +301,15 @@ int GridView::neededWidth(int c, TextWidths& cells) const {
     // The header draws its captions in its own font; a cell's text has 3 pixels of room on each
     // side and a grid line.
     int width = QFontMetrics(header_->font()).horizontalAdvance(column.caption) + 12;
+    // A value like the row's above (the zeros of a column of charges) shows the same text.
+    QVariant previous;
     for (int row = 0; row < rows; ++row) {
-        QString text = model_->displayText(model_->recordAt(row), c);
+        const int record = model_->recordAt(row);
+        const QVariant value = model_->value(record, c);
+        if (row > 0 && value.metaType() == previous.metaType() && value == previous)
+            continue;
+        previous = value;
+        QString text = model_->displayText(record, c);
         if (column.editor == EditorKind::Memo)
             text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         width = qMax(width, cells.width(text) + 10);
