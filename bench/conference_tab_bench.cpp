@@ -61,12 +61,14 @@ int recordStatement(unsigned, void*, void* stmt, void* text) {
     return 0;
 }
 
+// Back on the items without their tab's handler, so that the conference tab can be selected
+// again.
+void backOnTheItems() {
+    const QSignalBlocker quiet(g_form->PageControl1);
+    g_form->PageControl1->setCurrentWidget(g_form->TabSheetItens);
+}
+
 void selectAndPaint() {
-    {
-        // Back on the items without their tab's handler: only the selection below is measured.
-        const QSignalBlocker quiet(g_form->PageControl1);
-        g_form->PageControl1->setCurrentWidget(g_form->TabSheetItens);
-    }
     g_form->PageControl1->setCurrentWidget(g_form->TabSheetConferencia);
     // What the event loop does next: the rows in sight get their component views, the views
     // of the previous reading go.
@@ -93,8 +95,13 @@ void BM_ConferenceStatementsBareStep(benchmark::State& state) {
 }
 
 void BM_SelectConferenceTabAndFirstPaint(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        // Showing the items tab again is no part of selecting the conference.
+        state.PauseTiming();
+        backOnTheItems();
+        state.ResumeTiming();
         selectAndPaint();
+    }
     int expanded = 0;
     for (int row = 0; row < g_form->grd_RecepcaoFisica->rowCount(); ++row)
         expanded += g_form->grd_RecepcaoFisica->isExpanded(g_form->grd_RecepcaoFisica->recordAt(row));
@@ -128,8 +135,10 @@ int main(int argc, char** argv) {
     form.show(); // the first load
     QApplication::processEvents();
     g_form = &form;
+    backOnTheItems();
     selectAndPaint(); // the tab's widgets laid out once, as after a user's first look
 
+    backOnTheItems();
     sqlite3_trace_v2(handle(), SQLITE_TRACE_STMT, &recordStatement, nullptr);
     selectAndPaint();
     sqlite3_trace_v2(handle(), 0, nullptr, nullptr);

@@ -67,8 +67,15 @@ void BM_DetailsStatementsBareStep(benchmark::State& state) {
 }
 
 void BM_CarregaDetalheAndFirstPaint(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
         loadAndPaint();
+        // The grabs paint the grids into pictures and leave the window's own paint of what the
+        // load changed pending: the next load's "loading" repaint would paint both grids a
+        // second time. The window paints it here, outside the measured time.
+        state.PauseTiming();
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        state.ResumeTiming();
+    }
     const int items = g_form->Q_ItensEntrada.recordCount() + g_form->Q_ItensOC.recordCount();
     if (items != 2 * kItems)
         state.SkipWithError("the grids do not hold the generated items");

@@ -1,8 +1,12 @@
 #include "dataset/Value.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -31,9 +35,13 @@ bool isNumber(const QVariant& v) {
 
 namespace {
 
-int twoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+int twoDigits(const char* p) {
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -120,7 +128,8 @@ QDateTime storageTextToDateTime(const char* p, int length) {
     if (!dateOnly && !looksLikeStorageDateTime(p, length))
         return {};
     const QDate date(twoDigits(p) * 100 + twoDigits(p + 2), twoDigits(p + 5), twoDigits(p + 8));
-    const QTime time = dateOnly ? QTime(0, 0) : QTime(twoDigits(p + 11), twoDigits(p + 14), twoDigits(p + 17));
+    const QTime time =
+        dateOnly ? QTime(0, 0) : QTime(twoDigits(p + 11), twoDigits(p + 14), twoDigits(p + 17));
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time);
@@ -184,15 +193,27 @@ std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals
     return {integer, fraction};
 }
 
-QString formatSection(double magnitude, const QString& section) {
+// What a picture's section asks for, read once: the grids format every cell of a column with
+// the same picture.
+struct PictureSection {
+    QString prefix;
+    QString suffix;
+    bool grouping = false;
+    int minIntegerDigits = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+};
+
+PictureSection readSection(const QString& section) {
     // Digits before and after the decimal point, and whether to group thousands.
     const int point = int(section.indexOf(QLatin1Char('.')));
     const QString integerPart = point < 0 ? section : section.left(point);
     const QString fractionPart = point < 0 ? QString() : section.mid(point + 1);
-    const bool grouping = integerPart.contains(QLatin1Char(','));
-    const int minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
-    const int minDecimals = int(fractionPart.count(QLatin1Char('0')));
-    const int maxDecimals = minDecimals + int(fractionPart.count(QLatin1Char('#')));
+    PictureSection read;
+    read.grouping = integerPart.contains(QLatin1Char(','));
+    read.minIntegerDigits = int(integerPart.count(QLatin1Char('0')));
+    read.minDecimals = int(fractionPart.count(QLatin1Char('0')));
+    read.maxDecimals = read.minDecimals + int(fractionPart.count(QLatin1Char('#')));
 
     // Literal text around the digits (e.g. a trailing '%') is kept.
     auto isPictureChar = [](QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; };
@@ -202,38 +223,70 @@ QString formatSection(double magnitude, const QString& section) {
     int last = int(section.size()) - 1;
     while (last >= 0 && !isPictureChar(section.at(last)))
         --last;
-    const QString prefix = section.left(first);
-    const QString suffix = last >= 0 ? section.mid(last + 1) : QString();
+    read.prefix = section.left(first);
+    read.suffix = last >= 0 ? section.mid(last + 1) : QString();
+    return read;
+}
 
-    auto [intDigits, decimals] = roundedDigits(magnitude, maxDecimals);
-    while (int(decimals.size()) > minDecimals && !decimals.empty() && decimals.back() == '0')
+struct Picture {
+    PictureSection positive;
+    std::optional<PictureSection> negative;
+};
+
+Picture readPicture(const QString& picture) {
+    const QStringList sections = picture.split(QLatin1Char(';'));
+    Picture read{readSection(sections.at(0)), std::nullopt};
+    if (sections.size() > 1)
+        read.negative = readSection(sections.at(1));
+    return read;
+}
+
+// The pictures read so far on this thread; a program uses a handful of them.
+const Picture& pictureOf(const QString& text) {
+    thread_local QHash<QString, Picture> pictures;
+    auto found = pictures.constFind(text);
+    if (found != pictures.constEnd())
+        return *found;
+    if (pictures.size() >= 256)
+        pictures.clear(); // pictures made up at run time: never let them pile up
+    return *pictures.insert(text, readPicture(text));
+}
+
+QString formatSection(double magnitude, const PictureSection& section) {
+    auto [intDigits, decimals] = roundedDigits(magnitude, section.maxDecimals);
+    while (int(decimals.size()) > section.minDecimals && !decimals.empty() && decimals.back() == '0')
         decimals.pop_back();
     if (intDigits == "0")
         intDigits.clear();
-    while (int(intDigits.size()) < minIntegerDigits)
+    while (int(intDigits.size()) < section.minIntegerDigits)
         intDigits.insert(intDigits.begin(), '0');
 
     QString out;
+    out.reserve(section.prefix.size() + qsizetype(intDigits.size() + intDigits.size() / 3 + decimals.size()) +
+                1 + section.suffix.size());
+    out.append(section.prefix);
     for (int i = 0; i < int(intDigits.size()); ++i) {
-        if (grouping && i > 0 && (int(intDigits.size()) - i) % 3 == 0)
+        if (section.grouping && i > 0 && (int(intDigits.size()) - i) % 3 == 0)
             out.append(QLatin1Char('.'));
         out.append(QLatin1Char(intDigits[size_t(i)]));
     }
     if (!decimals.empty()) {
         out.append(QLatin1Char(','));
-        out.append(QString::fromLatin1(decimals.data(), int(decimals.size())));
+        out.append(QLatin1StringView(decimals.data(), qsizetype(decimals.size())));
     }
-    return prefix + out + suffix;
+    out.append(section.suffix);
+    return out;
 }
 
 } // namespace
 
 QString formatNumber(double value, const QString& picture) {
-    const QStringList sections = picture.split(QLatin1Char(';'));
-    if (value < 0 && sections.size() > 1)
-        return formatSection(-value, sections.at(1));
-    QString text = formatSection(std::fabs(value), sections.at(0));
-    const bool allZero = !std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    const Picture& read = pictureOf(picture);
+    if (value < 0 && read.negative)
+        return formatSection(-value, *read.negative);
+    QString text = formatSection(std::fabs(value), read.positive);
+    const bool allZero =
+        !std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (value < 0 && !allZero)
         text.prepend(QLatin1Char('-'));
     return text;

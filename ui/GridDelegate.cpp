@@ -7,6 +7,7 @@
 #include "ui/GridTreeView.h"
 #include "ui/GridView.h"
 #include "ui/TextLimit.h"
+#include "ui/TextWidths.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -39,6 +40,15 @@ int textFieldSize(const dataset::Dataset* data, const QString& fieldName) {
 } // namespace
 
 GridDelegate::GridDelegate(GridView& view) : QStyledItemDelegate(&view), view_(view) {}
+
+GridDelegate::~GridDelegate() = default;
+
+QString GridDelegate::fitted(const QString& text, const QStyleOptionViewItem& option, int width) const {
+    // Cutting measures the text whole; most cells hold figures, whose width costs much less.
+    if (!figures_ || figures_->font() != option.font)
+        figures_ = std::make_unique<TextWidths>(option.font);
+    return figures_->elidedRight(text, width);
+}
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const {
@@ -102,7 +112,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(info.textColor);
     const QString text = def.editor == EditorKind::Memo ? oneLine(info.text) : info.text;
     painter->drawText(textRect, int(def.alignment | Qt::AlignVCenter),
-                      option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+                      fitted(text, option, textRect.width()));
     if (focusedCell && !config.options.wholeRowSelection && active) {
         painter->setPen(QPen(info.textColor, 1, Qt::DotLine));
         painter->drawRect(option.rect.adjusted(0, 0, -2, -2));

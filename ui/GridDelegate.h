@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <memory>
 
 namespace erp::ui {
 
 class GridView;
+class TextWidths;
 
 // Paints the data cells (row colours, selection, the custom-draw hook, the text) and creates
 // the cell editors. Editors write to the field as the user types, so that a post from anywhere
@@ -13,6 +15,7 @@ class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit GridDelegate(GridView& view);
+    ~GridDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -43,7 +46,11 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    // The text as it fits the cell: cut with an ellipsis when it is wider.
+    QString fitted(const QString& text, const QStyleOptionViewItem& option, int width) const;
+
     GridView& view_;
+    mutable std::unique_ptr<TextWidths> figures_; // in the cells' font
 };
 
 } // namespace erp::ui

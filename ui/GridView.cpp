@@ -88,7 +88,7 @@ void GridView::onDataChanged() {
 }
 
 void GridView::onRecordChanged() {
-    hasChildrenCache_.clear(); // the row's key may have changed
+    childCounts_.clear(); // the row's key may have changed
     dataset::Dataset* data = dataset();
     if (!data || isUpdating() || locked_) {
         dirty_ = true;
@@ -122,19 +122,21 @@ void GridView::reload() {
     const bool newColumns = config_.options.autoColumns && rebuildAutoColumns();
     if (detail_)
         detail_->regroup();
-    hasChildrenCache_.clear();
+    childCounts_.clear();
     dropChildViews();
     const int column = tree_->currentIndex().isValid() ? tree_->currentIndex().column() : lastColumn_;
     model_->reload();
+    // Rows open before the columns are set: setting them lays the tree out, which would lay out
+    // the closed rows first and the open ones again after.
+    const std::set<int> open = openRecords_;
+    expandRecords(std::vector<int>(open.begin(), open.end()));
+    if (expandAllPending_)
+        expandAll();
     measureNeededWidths();
     applyColumnSettings();
     if (newColumns)
         bestFit();
     lastColumn_ = column;
-    const std::set<int> open = openRecords_;
-    expandRecords(std::vector<int>(open.begin(), open.end()));
-    if (expandAllPending_)
-        expandAll();
     syncToCursor();
 }
 

@@ -3,6 +3,7 @@
 #include "dataset/DataSource.h"
 #include "ui/GridTypes.h"
 
+#include <QFont>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QWidget>
@@ -24,6 +25,7 @@ class GridDelegate;
 class GridDetailLevel;
 class GridModel;
 class GridTreeView;
+class TextWidths;
 
 // A banded table over a data source. Rows are read from the dataset as they are painted; the
 // focused row and the dataset's cursor follow each other (clicking a row moves the cursor, a
@@ -183,10 +185,12 @@ private:
     int indicatorWidth() const;
     int expanderWidth() const;
     int rowHeight() const;
+    int childCount(int record) const;
     int preferredHeight() const;
     int contentWidth() const;
     // What a column's caption and its values (the first rows of a large result) need, in pixels.
-    int neededWidth(int column) const;
+    // `cells` measures in the cells' font and keeps what it measured for the other columns.
+    int neededWidth(int column, TextWidths& cells) const;
     void measureNeededWidths();
 
     // Editing (GridViewEditing.cpp).
@@ -232,6 +236,8 @@ private:
     bool reverting_ = false; // the focus returns to a row it could not leave
     bool layingOut_ = false;
     std::vector<int> neededWidths_; // per column: the content width of a column never cut, or 0
+    mutable QFont rowHeightFont_;   // the font rowHeight_ was measured in
+    mutable int rowHeight_ = -1;
     int lastColumn_ = 0;
 
     QPointer<QWidget> editor_;
@@ -245,10 +251,10 @@ private:
     std::unique_ptr<GridDetailLevel> detail_;
     std::map<int, QPointer<GridView>> childViews_; // the open rows that came into sight
     bool childViewsScheduled_ = false;
-    mutable std::vector<signed char> hasChildrenCache_; // per record: -1 not asked yet, 0 / 1
-    bool expandingMany_ = false;                        // expandRecords is opening rows
-    bool expandAllPending_ = false;                     // expandAll asked for during an update
-    std::vector<QPersistentModelIndex> pendingSpans_;   // rows it opened, to span once laid out
+    mutable std::vector<int> childCounts_;            // per record: its detail records, -1 not asked yet
+    bool expandingMany_ = false;                      // expandRecords is opening rows
+    bool expandAllPending_ = false;                   // expandAll asked for during an update
+    std::vector<QPersistentModelIndex> pendingSpans_; // rows it opened, to span once laid out
     std::set<int> openRecords_;  // rows opened by the user or by code; kept while the masters stay
     GridView* master_ = nullptr; // set on a level's pattern and on the views of expanded rows
     bool childView_ = false;     // shows one master row's detail records

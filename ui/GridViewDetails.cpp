@@ -47,17 +47,21 @@ std::vector<int> GridView::childRecords(int record) const {
     return detail_->recordsFor(master->valueAt(record, key->index()));
 }
 
-// Asked for every row whenever the tree lays itself out: the answer is kept per record until
-// the grid reloads or the row changes.
-bool GridView::hasChildren(int record) const {
-    if (!detail_ || !detail_->visible || record < 0)
-        return false;
-    if (size_t(record) >= hasChildrenCache_.size())
-        hasChildrenCache_.resize(size_t(record) + 1, -1);
-    signed char& known = hasChildrenCache_[size_t(record)];
+// Asked for every row, and for every cell of an open row's detail row, whenever the tree lays
+// itself out: the answer is kept per record until the grid reloads or the row changes.
+int GridView::childCount(int record) const {
+    if (record < 0)
+        return 0;
+    if (size_t(record) >= childCounts_.size())
+        childCounts_.resize(size_t(record) + 1, -1);
+    int& known = childCounts_[size_t(record)];
     if (known < 0)
-        known = childRecords(record).empty() ? 0 : 1;
-    return known == 1;
+        known = int(childRecords(record).size());
+    return known;
+}
+
+bool GridView::hasChildren(int record) const {
+    return detail_ && detail_->visible && childCount(record) > 0;
 }
 
 bool GridView::isExpanded(int record) const {
@@ -157,7 +161,10 @@ void GridView::placeVisibleChildViews() {
     childViewsScheduled_ = false;
     if (!detail_ || openRecords_.empty() || !isVisible())
         return;
-    // From the row at the top of the viewport down to its bottom: the rows in sight only.
+    // From the row at the top of the viewport down to its bottom: the rows in sight only. They
+    // are all found before any view is placed: placing one asks the tree to lay itself out
+    // again, which the next step down would do at once, a whole layout for every view.
+    std::vector<int> inSight;
     const int bottom = tree_->viewport()->height();
     for (QModelIndex index = tree_->indexAt(QPoint(0, 0)); index.isValid();
          index = tree_->indexBelow(index)) {
@@ -167,8 +174,10 @@ void GridView::placeVisibleChildViews() {
             continue;
         const int record = model_->recordAt(index.parent().row());
         if (!childViews_.count(record) && openRecords_.count(record))
-            placeChildView(record);
+            inSight.push_back(record);
     }
+    for (int record : inSight)
+        placeChildView(record);
 }
 
 GridView* GridView::placeChildView(int record) {
@@ -260,7 +269,7 @@ int GridView::detailRowHeight(int masterRow) const {
         return 0;
     const GridView& pattern = *detail_->pattern;
     const int headerHeight = pattern.config_.options.headerVisible ? pattern.header_->sizeHint().height() : 0;
-    return headerHeight + int(childRecords(record).size()) * pattern.rowHeight();
+    return headerHeight + childCount(record) * pattern.rowHeight();
 }
 
 } // namespace erp::ui

@@ -4,6 +4,7 @@
 #include "ui/GridModel.h"
 #include "ui/GridTreeView.h"
 #include "ui/GridView.h"
+#include "ui/TextWidths.h"
 
 #include <cmath>
 
@@ -189,7 +190,14 @@ int GridView::expanderWidth() const {
 }
 
 int GridView::rowHeight() const {
-    return tree_->fontMetrics().height() + 6;
+    // Asked for every cell whenever the tree lays its rows out: measured again only when the
+    // font changes (a font not changed compares equal at once, by its shared data).
+    const QFont& font = tree_->font();
+    if (rowHeight_ < 0 || font != rowHeightFont_) {
+        rowHeightFont_ = font;
+        rowHeight_ = QFontMetrics(font).height() + 6;
+    }
+    return rowHeight_;
 }
 
 void GridView::applyColumnSettings() {
@@ -284,39 +292,47 @@ void GridView::onSectionResized(int section, int, int newSize) {
         master_->refreshChildViews();
 }
 
-int GridView::neededWidth(int c) const {
+int GridView::neededWidth(int c, TextWidths& cells) const {
     // Measuring text is slow: a large result is fitted to its first rows, which are the ones
-    // the user sees when it opens.
+    // the user sees when it opens. `cells` measures a text once, however many cells show it.
     constexpr int kRowsMeasured = 1000;
     const int rows = qMin(model_->rows(), kRowsMeasured);
-    const QFontMetrics cells(tree_->font());
     const GridColumn& column = config_.columns[size_t(c)];
     // The header draws its captions in its own font; a cell's text has 3 pixels of room on each
     // side and a grid line.
     int width = QFontMetrics(header_->font()).horizontalAdvance(column.caption) + 12;
+    // A value like the row's above (the zeros of a column of charges) shows the same text.
+    QVariant previous;
     for (int row = 0; row < rows; ++row) {
-        QString text = model_->displayText(model_->recordAt(row), c);
+        const int record = model_->recordAt(row);
+        const QVariant value = model_->value(record, c);
+        if (row > 0 && value.metaType() == previous.metaType() && value == previous)
+            continue;
+        previous = value;
+        QString text = model_->displayText(record, c);
         if (column.editor == EditorKind::Memo)
             text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        width = qMax(width, cells.horizontalAdvance(text) + 10);
+        width = qMax(width, cells.width(text) + 10);
     }
     return width;
 }
 
 void GridView::measureNeededWidths() {
     neededWidths_.assign(config_.columns.size(), 0);
+    TextWidths cells(tree_->font());
     for (int c = 0; c < columnCount(); ++c) {
         if (config_.columns[size_t(c)].keepsContentWidth)
-            neededWidths_[size_t(c)] = neededWidth(c);
+            neededWidths_[size_t(c)] = neededWidth(c, cells);
     }
 }
 
 void GridView::bestFit() {
+    TextWidths cells(tree_->font());
     for (int c = 0; c < columnCount(); ++c) {
         GridColumn& column = config_.columns[size_t(c)];
         if (!column.visible)
             continue;
-        int width = neededWidth(c);
+        int width = neededWidth(c, cells);
         if (column.bestFitMaxWidth > 0)
             width = qMin(width, column.bestFitMaxWidth);
         column.width = qMax(width, column.minWidth);

@@ -83,17 +83,28 @@ void DivergenceComparison::load(dataset::Connection& connection, double sequenci
     const int indexName = column(query, "DESCRICAO_INDICE_OC");
 
     // Rows come by material, the current invoice's first: the first row of a material decides.
+    // Most materials agree in every check: they share one answer, and only the values of a
+    // divergent material are read to explain it.
+    const auto agreeing = std::make_shared<const MaterialFlags>();
     for (int row = 0; row < query.recordCount(); ++row) {
         const qint64 key = materialKey(query.valueAt(row, material));
         if (byMaterial_.contains(key))
             continue;
         ComparedItem item;
+        bool divergent = false;
+        for (size_t i = 0; i < size_t(kCheckCount); ++i) {
+            item.flags[i] = query.valueAt(row, flag[i]).toInt() == 1;
+            divergent = divergent || item.flags[i];
+        }
+        if (!divergent) {
+            byMaterial_.insert(key, agreeing);
+            continue;
+        }
         item.ownInvoice = query.valueAt(row, invoiceKey).toDouble() == sequencialNotaEntrada;
         item.notaEntrada = query.valueAt(row, invoiceNumber);
         for (size_t i = 0; i < size_t(kCheckCount); ++i) {
             item.invoiceSide[i] = query.valueAt(row, invoiceSide[i]);
             item.orderSide[i] = query.valueAt(row, orderSide[i]);
-            item.flags[i] = query.valueAt(row, flag[i]).toInt() == 1;
         }
         item.quantidadeItem = query.valueAt(row, quantity);
         item.quantidadeConversao = query.valueAt(row, converted);

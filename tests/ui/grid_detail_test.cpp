@@ -191,3 +191,27 @@ TEST(LongReceptionGrid, OpenRowsGetTheirViewsWhenTheyComeIntoSight) {
     EXPECT_GE(last->geometry().top(),
               grid.treeView()->visualRect(grid.treeView()->model()->index(199, 1)).bottom());
 }
+
+// Row heights are kept between layouts: a bigger font makes the rows taller, and a detail record
+// read later gives its open row the room for it.
+TEST_F(ReceptionGrid, RowsFollowTheFontAndTheDetailRecords) {
+    grid.expandAll();
+    const int rowHeight = grid.cellRect(1, 0).height();
+    const int twoParts = grid.childView(0)->height();
+    QFont larger = grid.font();
+    larger.setPixelSize(2 * QFontMetrics(larger).height());
+    grid.setFont(larger);
+    QApplication::processEvents();
+    EXPECT_GT(grid.cellRect(1, 0).height(), rowHeight);
+
+    grid.setFont(QFont());
+    components.data->append();
+    components.data->fieldByName("PRODUTO").setValue("    13 - Porca");
+    components.data->fieldByName("CODIGO_MATERIAL_PAI").setValue("10");
+    components.data->post();
+    QApplication::processEvents();
+    ASSERT_NE(grid.childView(0), nullptr);
+    EXPECT_EQ(grid.childView(0)->rowCount(), 3);
+    EXPECT_GT(grid.childView(0)->height(), twoParts);
+    EXPECT_GE(grid.cellRect(1, 0).top(), grid.childView(0)->geometry().bottom());
+}
