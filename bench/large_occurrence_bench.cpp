@@ -6,10 +6,10 @@
 // longest time the window went without its event loop while the reports were written.
 #include "BenchSupport.h"
 
-#include "connection/SharedQueries.h"
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
+#include "details/items/OccurrenceTypeChoice.h"
 #include "erpdb/EmbeddedDatabase.h"
 #include "report/Layout.h"
 #include "ui/MessageService.h"
@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <stdexcept>
+#include <string>
 
 using namespace erp;
 
@@ -35,22 +37,13 @@ void exec(dataset::Connection& connection, const QString& sql) {
     query.execSQL();
 }
 
+// Each item takes its type as the user's choice gives it, with a justification.
 void choose(dataset::Connection& connection, dataset::MemTable& mem) {
     for (int record = 0; record < mem.recordCount(); ++record) {
         const double type = kTypes[record % std::size(kTypes)];
         mem.setRecNo(record + 1);
-        mem.edit();
-        mem.fieldByName(QStringLiteral("ID_OCORRENCIAS_COMPRAS")).setValue(type);
-        const auto lookup = [&](const char* column) {
-            return connection::GetValorCampo(connection, QStringLiteral("veldo_mat.ocorrencias_compras"),
-                                             QString::fromLatin1(column),
-                                             QStringLiteral("id_ocorrencias_compras"), QString(), type);
-        };
-        mem.fieldByName(QStringLiteral("NECESSITA_JUSTIFICATIVA"))
-            .setValue(lookup("necessita_justificativa").toDouble());
-        mem.fieldByName(QStringLiteral("NECESSITA_APROVACAO"))
-            .setValue(lookup("necessita_aprovacao").toDouble());
-        mem.fieldByName(QStringLiteral("OPERACAO")).setValue(lookup("operacao"));
+        if (!details::chooseOccurrenceType(connection, mem, type))
+            throw std::runtime_error("no occurrence type " + std::to_string(type));
         mem.fieldByName(QStringLiteral("JUSTIFICATIVA"))
             .setValue(QStringLiteral("Conferido com o fornecedor."));
         mem.post();

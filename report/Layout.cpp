@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace erp::report {
 
@@ -43,13 +45,23 @@ FieldValue fieldValue(const dataset::Dataset* data, int record, const Element& e
     return {dataset::valueToText(value), true};
 }
 
+// What a field prints wherever its band stands: its text, in which font, and for a number
+// printed smaller, the ascents that keep its baseline where the design put it.
+struct FieldText {
+    QString text;
+    Font font;
+    bool smaller = false;
+    double designAscent = 0;
+    double printedAscent = 0;
+};
+
 // A text wider than its box loses what stands beyond the box's edge: its end when it is aligned
 // to the left, its beginning when aligned to the right.
-QString cutToBox(const Placed& placed, const QString& text) {
-    if (!(placed.alignment & Qt::AlignRight))
-        return cutToWidth(placed.font, text, placed.box.width());
+QString cutToBox(const Element& element, const QString& text) {
+    if (!(element.alignment & Qt::AlignRight))
+        return cutToWidth(element.font, text, element.box.width());
     qsizetype keep = text.size();
-    while (keep > 0 && textWidthMm(placed.font, text.right(keep)) > placed.box.width())
+    while (keep > 0 && textWidthMm(element.font, text.right(keep)) > element.box.width())
         --keep;
     return text.right(keep);
 }
@@ -57,26 +69,78 @@ QString cutToBox(const Placed& placed, const QString& text) {
 // A number is a record: cut, 21.000,00 would read as 1.000,00. One too wide for its box prints
 // whole in the largest size that fits, keeping its baseline and the edge it is aligned to; below
 // 4 points it could not be read, and the box fills with "#" instead.
-void fitNumber(Placed& placed, const QString& text) {
-    placed.text = text;
-    const double width = placed.box.width();
-    const double natural = textWidthMm(placed.font, text);
+FieldText fitNumber(const Element& element, const QString& text) {
+    FieldText fitted{text, element.font};
+    const double width = element.box.width();
+    const double natural = textWidthMm(element.font, text);
     if (natural <= width + kEpsilon)
-        return;
-    Font smaller = placed.font;
+        return fitted;
+    Font smaller = element.font;
     // Widths are linear in the size, so the ratio lands on the size; the loop only absorbs rounding.
-    smaller.points = std::floor(placed.font.points * width / natural / kPointStep) * kPointStep;
+    smaller.points = std::floor(element.font.points * width / natural / kPointStep) * kPointStep;
     while (smaller.points >= kSmallestNumberPoints && textWidthMm(smaller, text) > width + kEpsilon)
         smaller.points -= kPointStep;
     if (smaller.points < kSmallestNumberPoints - kEpsilon) {
-        const double hashWidth = textWidthMm(placed.font, QStringLiteral("#"));
-        placed.text =
+        const double hashWidth = textWidthMm(element.font, QStringLiteral("#"));
+        fitted.text =
             QString(std::max<qsizetype>(1, qsizetype(width / hashWidth + kEpsilon)), QLatin1Char('#'));
-        return;
+        return fitted;
     }
-    placed.box.setTop(placed.box.top() + ascentMm(placed.font) - ascentMm(smaller));
-    placed.font = smaller;
+    fitted.smaller = true;
+    fitted.designAscent = ascentMm(element.font);
+    fitted.printedAscent = ascentMm(smaller);
+    fitted.font = smaller;
+    return fitted;
 }
+
+FieldText fieldText(const Element& element, const dataset::Dataset* data, int record) {
+    const FieldValue value = fieldValue(data, record, element);
+    if (value.number)
+        return fitNumber(element, value.text);
+    return {cutToBox(element, value.text), element.font};
+}
+
+// The texts a list's row band prints for one row, one per element: the fields' filled in.
+using RowTexts = std::vector<FieldText>;
+
+RowTexts rowTexts(const Band& row, int record) {
+    RowTexts texts(row.elements.size());
+    for (std::size_t i = 0; i < row.elements.size(); ++i) {
+        const Element& element = row.elements[i];
+        if (element.visible && element.kind == ElementKind::Field)
+            texts[i] = fieldText(element, row.data, record);
+    }
+    return texts;
+}
+
+} // namespace
+
+// The rows of every list laid out so far, by the list's row band.
+struct ListRows::Kept {
+    struct List {
+        const dataset::Dataset* data = nullptr;
+        int count = 0;
+        std::vector<std::optional<RowTexts>> rows;
+    };
+
+    // The texts of row `record` of the list printed by `band` (of `count` rows), read the first time.
+    const RowTexts& row(const Band& band, int count, int record) {
+        List& list = lists[&band];
+        if (list.data != band.data || list.count != count)
+            list = List{band.data, count, std::vector<std::optional<RowTexts>>(std::size_t(count))};
+        std::optional<RowTexts>& texts = list.rows[std::size_t(record)];
+        if (!texts)
+            texts = rowTexts(band, record);
+        return *texts;
+    }
+
+    std::map<const Band*, List> lists;
+};
+
+ListRows::ListRows() : kept_(std::make_unique<Kept>()) {}
+ListRows::~ListRows() = default;
+
+namespace {
 
 class Pages;
 
@@ -85,11 +149,13 @@ public:
     explicit Placer(Document& document) : document_(document) {}
 
     // Places a band of fixed height with its top left corner at `origin` of `page`, reading row
-    // `record`.
-    void placeFixed(const Band& band, int page, QPointF origin, int record = -1) {
-        for (const Element& element : band.elements) {
+    // `record`, or printing `texts` when given (one per element of the band).
+    void placeFixed(const Band& band, int page, QPointF origin, int record = -1,
+                    const RowTexts* texts = nullptr) {
+        for (std::size_t i = 0; i < band.elements.size(); ++i) {
+            const Element& element = band.elements[i];
             if (element.visible && element.kind != ElementKind::Memo)
-                placeElement(element, band.data, record, page, origin);
+                placeElement(element, band.data, record, page, origin, texts ? &(*texts)[i] : nullptr);
         }
     }
 
@@ -121,7 +187,7 @@ private:
     }
 
     void placeElement(const Element& element, const dataset::Dataset* data, int record, int page,
-                      QPointF origin) {
+                      QPointF origin, const FieldText* text = nullptr) {
         Placed placed = prototype(element, page, origin);
         switch (element.kind) {
         case ElementKind::Label:
@@ -131,11 +197,11 @@ private:
             break;
         case ElementKind::Field: {
             placed.kind = ElementKind::Label;
-            const FieldValue value = fieldValue(data, record, element);
-            if (value.number)
-                fitNumber(placed, value.text);
-            else
-                placed.text = cutToBox(placed, value.text);
+            const FieldText printed = text ? *text : fieldText(element, data, record);
+            placed.text = printed.text;
+            placed.font = printed.font;
+            if (printed.smaller)
+                placed.box.setTop(placed.box.top() + printed.designAscent - printed.printedAscent);
             break;
         }
         case ElementKind::PageNumber:
@@ -270,7 +336,8 @@ Cursor Placer::placeMemo(const Element& element, const dataset::Dataset* data, C
 
 // A sub-report's list: its title, then a row per record, on as many pages as it takes, each
 // page it continues on starting with the title again. Returns the last page it printed on.
-int placeList(Placer& placer, Pages& pages, const SubReport& sub, Cursor at, double left) {
+int placeList(Placer& placer, Pages& pages, const SubReport& sub, Cursor at, double left,
+              ListRows::Kept& kept) {
     const dataset::Dataset* rows = sub.row.data;
     const int count = rows && rows->isActive() ? rows->recordCount() : 0;
     // The captions do not stand alone at a page's foot.
@@ -284,7 +351,7 @@ int placeList(Placer& placer, Pages& pages, const SubReport& sub, Cursor at, dou
             placer.placeFixed(sub.listTitle, at.page, QPointF(left, at.y));
             at.y += sub.listTitle.height;
         }
-        placer.placeFixed(sub.row, at.page, QPointF(left, at.y), record);
+        placer.placeFixed(sub.row, at.page, QPointF(left, at.y), record, &kept.row(sub.row, count, record));
         at.y += sub.row.height;
     }
     return at.page;
@@ -321,7 +388,9 @@ QString mm(double value) {
 
 } // namespace
 
-Document layOut(Report& report) {
+Document layOut(Report& report, ListRows* kept) {
+    ListRows::Kept once;
+    ListRows::Kept& lists = kept ? *kept->kept_ : once;
     Document document;
     document.pageMm = report.pageMm();
     const double pageTop = report.margin;
@@ -354,7 +423,7 @@ Document layOut(Report& report) {
         const QPointF origin(left + sub.left, at.y + sub.top);
         placer.placeFixed(sub.title, at.page, origin);
         placeList(placer, pages, sub, Cursor{at.page, origin.y() + sub.title.height + sub.listTop},
-                  origin.x());
+                  origin.x(), lists);
     }
     document.pageCount = pages.count();
     placer.numberPages(document.pageCount);

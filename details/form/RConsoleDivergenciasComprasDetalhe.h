@@ -25,6 +25,10 @@ class GridView;
 struct CellDrawInfo;
 } // namespace erp::ui
 
+namespace erp::report {
+class ListRows;
+} // namespace erp::report
+
 namespace erp::details {
 
 class CellToolTips;
@@ -206,8 +210,11 @@ public:
     // Prints the report of occurrence item `idItem` to its file in the temporary folder and
     // stores the file's bytes in the item's row; the file's path. Errors reach the caller, and
     // the occurrence items are shown unfiltered again on every path. `pause`, when given, runs
-    // after the layout and after each page printed.
-    QString ArquivaRelatorioItem(double idItem, const std::function<void()>& pause = {});
+    // after the layout, after each page printed and before the bytes are stored. `lists`, when
+    // given, keeps the item lists' rows from one report to the next: for a caller that prints
+    // several items' reports while the lists stay as they are.
+    QString ArquivaRelatorioItem(double idItem, const std::function<void()>& pause = {},
+                                 report::ListRows* lists = nullptr);
     // The same for the current row of memItensOcorencias.
     QString GeraPDFOcorrencia();
 

@@ -50,7 +50,8 @@ QString TF_RConsoleDivergenciasComprasDetalhe::GeraPDFOcorrencia() {
 }
 
 QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idItem,
-                                                                    const std::function<void()>& pause) {
+                                                                    const std::function<void()>& pause,
+                                                                    report::ListRows* lists) {
     // The report reads the occurrence items as that one item.
     const QString id = dataset::numberToText(idItem);
     const dataset::FilterOff unfilter(Q_ItensOcorencias);
@@ -60,12 +61,16 @@ QString TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorioItem(double idIte
 
     const QString path =
         GetPastaTemporaria() + QStringLiteral("ConsoleDivergenciasOCORRENCIA_") + id + QStringLiteral(".pdf");
-    const report::Document document = report::layOut(ppRelatorio);
+    const report::Document document = report::layOut(ppRelatorio, lists);
     if (pause)
         pause();
     const QByteArray pdf =
         report::printToPdf(document, QStringLiteral("Relatório Divergência Nota Entrada"), pause);
     writePrivateFile(path, pdf);
+    // Storing waits for the disk: on its own between two pauses, it holds the window no longer
+    // than it must.
+    if (pause)
+        pause();
 
     // Outside the resolution's transaction: the connection commits the statement by itself.
     dataset::Query store(occurrence_.connection());

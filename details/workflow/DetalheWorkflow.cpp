@@ -6,6 +6,7 @@
 #include "dataset/DatasetGuards.h"
 #include "dataset/ErrorKinds.h"
 #include "details/workflow/OccurrenceWorkflow.h"
+#include "report/Layout.h"
 #include "ui/Colors.h"
 #include "ui/DBLabel.h"
 #include "ui/EventGuard.h"
@@ -247,10 +248,13 @@ void TF_RConsoleDivergenciasComprasDetalhe::ArquivaRelatorios() {
         QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
                                                              : QEventLoop::ExcludeUserInputEvents);
     };
+    // Every report holds the same item lists, and nothing changes them while the reports are
+    // written: their rows are read and measured for the first report only.
+    report::ListRows lists;
     int written = 0;
     for (memItensOcorencias.first(); !memItensOcorencias.eof(); memItensOcorencias.next()) {
         progress.setLabelText(QStringLiteral("Gravando o relatório %1 de %2...").arg(written + 1).arg(total));
-        ArquivaRelatorioItem(memItensOcorencias.fieldByName(kIdItem).asFloat(), pause);
+        ArquivaRelatorioItem(memItensOcorencias.fieldByName(kIdItem).asFloat(), pause, &lists);
         progress.setValue(++written); // also lets the event loop run between reports
     }
 }

@@ -219,6 +219,73 @@ TEST(ReportLayout, EmptyListPrintsItsCaptionsAlone) {
     EXPECT_EQ(dump.count(QStringLiteral("Código")), 2);
 }
 
+// Every placed item of a document at full precision: two documents print the same when these agree.
+QStringList exactDump(const Document& document) {
+    QStringList lines;
+    for (const Placed& item : document.items) {
+        QStringList parts{QString::number(item.page),
+                          QString::number(int(item.kind)),
+                          item.text,
+                          item.font.family,
+                          QString::number(item.font.points, 'g', 17),
+                          QString::number(item.font.bold)};
+        for (const double value : {item.box.left(), item.box.top(), item.box.width(), item.box.height()})
+            parts.append(QString::number(value, 'g', 17));
+        lines.append(parts.join(QLatin1Char('|')));
+    }
+    return lines;
+}
+
+// One report laid out for item after item over the same lists, their rows kept from one layout
+// to the next: every document is the one a fresh layout makes, wherever the item's memo moves
+// the lists and whatever the item's own values are, and nothing of an earlier item stays. A
+// list whose row count changed is read again.
+TEST(ReportLayout, KeptListRowsPrintAsAFreshLayoutForEveryItem) {
+    Rows header;
+    header.add(1);
+    Rows left;
+    for (int code = 1; code <= 70; ++code)
+        left.add(code, code * 10, code % 3 == 0 ? 1234567.25 * code : code / 4.0); // some shrink, some hash
+    Rows right;
+    for (int code = 1; code <= 5; ++code)
+        right.add(code, 1, 1, QStringLiteral("Material de construção número %1").arg(code));
+    Report report = twoLists(&header.table, &left.table, &right.table);
+    addContinuationHeader(report);
+    Element item = field(QRectF(100, 0, 40, 4), QStringLiteral("CODIGO"));
+    report.continuationHeader.data = &header.table; // each page after the first names the item
+    report.continuationHeader.elements.push_back(item);
+    report.subReports[0].row.elements[2].box.setWidth(9);
+    Element& text = report.subReports[1].row.elements[2];
+    text.field = QStringLiteral("TEXTO");
+    text.alignment = Qt::AlignLeft; // cut at its end
+
+    ListRows kept;
+    const auto layOutItem = [&](double code, int memoLines) {
+        QStringList lines;
+        for (int line = 1; line <= memoLines; ++line)
+            lines.append(QStringLiteral("item %1 linha %2").arg(code).arg(line));
+        header.table.edit();
+        header.table.fieldByName(QStringLiteral("CODIGO")).setValue(code);
+        header.table.fieldByName(QStringLiteral("TEXTO")).setValue(lines.join('\n'));
+        header.table.post();
+        const Document fresh = layOut(report);
+        const Document document = layOut(report, &kept);
+        EXPECT_EQ(exactDump(document), exactDump(fresh)) << code;
+        return document;
+    };
+    for (const auto& [code, memoLines] : {std::pair{9001, 1}, {9002, 6}, {9003, 45}, {9004, 1}}) {
+        const Document document = layOutItem(code, memoLines);
+        const QStringList onLastPage = texts(dumpPage(document, document.pageCount));
+        EXPECT_TRUE(onLastPage.contains(QString::number(code))) << code;
+        EXPECT_FALSE(onLastPage.contains(QString::number(code - 1))) << code;
+        EXPECT_TRUE(placedText(document, 1, QStringLiteral("item %1 linha 1").arg(code))) << code;
+    }
+
+    left.add(71, 1, 1);
+    const Document longer = layOutItem(9005, 1);
+    EXPECT_TRUE(texts(dumpPage(longer, longer.pageCount)).contains(QStringLiteral("71")));
+}
+
 TEST(ReportText, WrapsAtWordsKeepsEmptyLinesAndBreaksWordsWiderThanTheBox) {
     const Font font{QStringLiteral("Arial"), 9, false};
     const QStringList wrapped = wrapToWidth(font, QStringLiteral("um dois três\n\nquatro"),
