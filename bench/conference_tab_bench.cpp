@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -68,14 +69,25 @@ void backOnTheItems() {
     g_form->PageControl1->setCurrentWidget(g_form->TabSheetItens);
 }
 
+// Counts the paints of the widgets it watches: the selection's one paint must reach both grids.
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+    std::map<QObject*, int> paints;
+};
+PaintCounter* g_paints = nullptr;
+
+// What the event loop does after the tab changed: the rows in sight get their component views,
+// then the window is painted, both grids with it, once (the first paint); the views of the
+// previous reading go. Grabbing the grids after that would paint them a second time.
 void selectAndPaint() {
     g_form->PageControl1->setCurrentWidget(g_form->TabSheetConferencia);
-    // What the event loop does next: the rows in sight get their component views, the views
-    // of the previous reading go.
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    g_form->grd_Conferencia->viewport()->grab();
-    g_form->grd_RecepcaoFisica->viewport()->grab();
 }
 
 void BM_ConferenceStatementsBareStep(benchmark::State& state) {
@@ -95,6 +107,7 @@ void BM_ConferenceStatementsBareStep(benchmark::State& state) {
 }
 
 void BM_SelectConferenceTabAndFirstPaint(benchmark::State& state) {
+    g_paints->paints.clear();
     for (auto _ : state) {
         // Showing the items tab again is no part of selecting the conference.
         state.PauseTiming();
@@ -107,6 +120,10 @@ void BM_SelectConferenceTabAndFirstPaint(benchmark::State& state) {
         expanded += g_form->grd_RecepcaoFisica->isExpanded(g_form->grd_RecepcaoFisica->recordAt(row));
     if (g_form->Q_DivergenciaRecepcaoFisica.recordCount() != kItems || expanded != kKits)
         state.SkipWithError("the reception grid does not hold the generated items and kits");
+    for (QObject* grid : {g_form->grd_Conferencia->viewport(), g_form->grd_RecepcaoFisica->viewport()}) {
+        if (g_paints->paints[grid] < int(state.iterations()))
+            state.SkipWithError("a selection ended without painting both grids");
+    }
     state.counters["materials"] = g_form->Q_DivergenciaRecepcaoFisica.recordCount();
     state.counters["expanded"] = expanded;
 }
@@ -135,6 +152,10 @@ int main(int argc, char** argv) {
     form.show(); // the first load
     QApplication::processEvents();
     g_form = &form;
+    PaintCounter paints;
+    g_paints = &paints;
+    form.grd_Conferencia->viewport()->installEventFilter(&paints);
+    form.grd_RecepcaoFisica->viewport()->installEventFilter(&paints);
     backOnTheItems();
     selectAndPaint(); // the tab's widgets laid out once, as after a user's first look
 

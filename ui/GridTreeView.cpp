@@ -230,6 +230,17 @@ bool GridTreeView::viewportEvent(QEvent* event) {
     return handled;
 }
 
+void GridTreeView::updateGeometries() {
+    QTreeView::updateGeometries();
+    owner_.positionChildViews();
+}
+
+void GridTreeView::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    // A long jump repaints the viewport without scrolling it, which leaves its children behind.
+    owner_.positionChildViews();
+}
+
 void GridTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
     const GridModel& model = *owner_.model_;
     const int left = header()->sectionViewportPosition(0);

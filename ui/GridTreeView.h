@@ -44,6 +44,9 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // The detail views follow their rows: after every layout and every scroll.
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QModelIndex nextEditableCell(const QModelIndex& from) const;

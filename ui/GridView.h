@@ -213,6 +213,9 @@ private:
     void scheduleChildViews();
     void placeVisibleChildViews();
     GridView* placeChildView(int record);
+    void positionChildView(int record, GridView& view);
+    void positionChildViews(); // over their detail rows, after the tree moved its rows
+    void releaseChildView(GridView* view);
     void expandRecords(const std::vector<int>& records);
     void dropChildViews();
     void refreshChildViews();
@@ -249,7 +252,8 @@ private:
     QAction* exportAction_ = nullptr;
 
     std::unique_ptr<GridDetailLevel> detail_;
-    std::map<int, QPointer<GridView>> childViews_; // the open rows that came into sight
+    // The open rows that came into sight: their views, children of the tree's viewport.
+    std::map<int, QPointer<GridView>> childViews_;
     bool childViewsScheduled_ = false;
     mutable std::vector<int> childCounts_;            // per record: its detail records, -1 not asked yet
     bool expandingMany_ = false;                      // expandRecords is opening rows

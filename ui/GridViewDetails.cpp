@@ -161,9 +161,7 @@ void GridView::placeVisibleChildViews() {
     childViewsScheduled_ = false;
     if (!detail_ || openRecords_.empty() || !isVisible())
         return;
-    // From the row at the top of the viewport down to its bottom: the rows in sight only. They
-    // are all found before any view is placed: placing one asks the tree to lay itself out
-    // again, which the next step down would do at once, a whole layout for every view.
+    // From the row at the top of the viewport down to its bottom: the rows in sight only.
     std::vector<int> inSight;
     const int bottom = tree_->viewport()->height();
     for (QModelIndex index = tree_->indexAt(QPoint(0, 0)); index.isValid();
@@ -180,6 +178,10 @@ void GridView::placeVisibleChildViews() {
         placeChildView(record);
 }
 
+// The view is a child of the viewport that the grid keeps over its detail row, not an index
+// widget: the tree lays itself out again after every index widget, and once it has one it
+// looks every cell up among its editors whenever it measures a row. The detail row already has
+// the view's room (detailRowHeight), so placing a view moves nothing.
 GridView* GridView::placeChildView(int record) {
     const int row = model_->rowOf(record);
     if (row < 0)
@@ -189,8 +191,41 @@ GridView* GridView::placeChildView(int record) {
         return nullptr;
     GridView* view = createChildView(record);
     childViews_[record] = view;
-    tree_->setIndexWidget(place, view);
+    view->setParent(tree_->viewport());
+    positionChildView(record, *view);
     return view;
+}
+
+void GridView::positionChildView(int record, GridView& view) {
+    const int row = model_->rowOf(record);
+    const QRect rect = row < 0 ? QRect() : tree_->visualRect(model_->index(0, 0, model_->index(row, 0)));
+    if (!rect.isValid()) {
+        view.hide();
+        return;
+    }
+    view.setGeometry(rect.adjusted(0, 0, -1, -1));
+    view.show();
+    // A row measured before its view was made (in another font) gets the view's height.
+    if (rect.height() != view.preferredHeight())
+        tree_->deferLayout();
+}
+
+void GridView::positionChildViews() {
+    for (auto& [record, view] : childViews_) {
+        if (view)
+            positionChildView(record, *view);
+    }
+}
+
+// The view goes as an index widget would: hidden at once, deleted when the event loop is back
+// (it may be the one whose signal got here).
+void GridView::releaseChildView(GridView* view) {
+    if (!view)
+        return;
+    if (view->source_)
+        disconnect(view->source_, nullptr, view, nullptr);
+    view->hide();
+    view->deleteLater();
 }
 
 void GridView::onCollapsed(const QModelIndex& index) {
@@ -201,10 +236,11 @@ void GridView::onCollapsed(const QModelIndex& index) {
     const auto found = childViews_.find(record);
     if (found == childViews_.end())
         return;
-    if (GridView* view = found->second)
-        view->setDataSource(nullptr);
+    GridView* view = found->second;
     childViews_.erase(found);
-    tree_->setIndexWidget(model_->index(0, 0, index), nullptr);
+    if (view)
+        view->setDataSource(nullptr);
+    releaseChildView(view);
 }
 
 GridView* GridView::createChildView(int record) {
@@ -234,10 +270,8 @@ void GridView::becomeChildView(GridView* master, const std::vector<int>& records
 }
 
 void GridView::dropChildViews() {
-    for (auto& [record, view] : childViews_) {
-        if (view && view->source_)
-            disconnect(view->source_, nullptr, view, nullptr);
-    }
+    for (auto& [record, view] : childViews_)
+        releaseChildView(view);
     childViews_.clear();
 }
 

@@ -78,8 +78,14 @@ TEST_F(ReceptionGrid, ExpandAllOpensEveryRowWithDetailsIntoAViewOfTheLevel) {
     click(kit->viewport(), kit->cellRect(2, 0).center());
     EXPECT_EQ(components.data->recNo(), 3);
 
+    // Closing a row above moves the next open row's view up with its row.
+    GridView* porcas = grid.childView(2);
+    ASSERT_NE(porcas, nullptr);
+    const int porcasTop = porcas->geometry().top();
     grid.setExpanded(0, false);
     EXPECT_EQ(grid.childView(0), nullptr);
+    EXPECT_LT(porcas->geometry().top(), porcasTop);
+    EXPECT_GE(porcas->geometry().top(), grid.cellRect(2, 0).bottom());
     grid.setExpanded(1, true); // nothing to show
     EXPECT_FALSE(grid.isExpanded(1));
 }
@@ -180,6 +186,8 @@ TEST(LongReceptionGrid, OpenRowsGetTheirViewsWhenTheyComeIntoSight) {
     const int inSight = placed();
     EXPECT_GT(inSight, 0);
     EXPECT_LT(inSight, 20);
+    GridView* first = grid.childView(0);
+    ASSERT_NE(first, nullptr);
     // Every open row has its room, sight or not: the last one sits at the very bottom.
     grid.treeView()->verticalScrollBar()->setValue(grid.treeView()->verticalScrollBar()->maximum());
     QApplication::processEvents();
@@ -190,6 +198,10 @@ TEST(LongReceptionGrid, OpenRowsGetTheirViewsWhenTheyComeIntoSight) {
     EXPECT_TRUE(last->isVisible());
     EXPECT_GE(last->geometry().top(),
               grid.treeView()->visualRect(grid.treeView()->model()->index(199, 1)).bottom());
+    // A view placed before the jump went up with its row, out of sight.
+    EXPECT_EQ(first->geometry().top(),
+              grid.treeView()->visualRect(grid.treeView()->model()->index(0, 1)).bottom() + 1);
+    EXPECT_LT(first->geometry().bottom(), 0);
 }
 
 // Row heights are kept between layouts: a bigger font makes the rows taller, and a detail record
