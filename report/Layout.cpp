@@ -46,13 +46,11 @@ FieldValue fieldValue(const dataset::Dataset* data, int record, const Element& e
 }
 
 // What a field prints wherever its band stands: its text, in which font, and for a number
-// printed smaller, the ascents that keep its baseline where the design put it.
+// printed smaller, how far its box moves down to keep its baseline where the design put it.
 struct FieldText {
     QString text;
     Font font;
-    bool smaller = false;
-    double designAscent = 0;
-    double printedAscent = 0;
+    double lowered = 0;
 };
 
 // A text wider than its box loses what stands beyond the box's edge: its end when it is aligned
@@ -86,9 +84,7 @@ FieldText fitNumber(const Element& element, const QString& text) {
             QString(std::max<qsizetype>(1, qsizetype(width / hashWidth + kEpsilon)), QLatin1Char('#'));
         return fitted;
     }
-    fitted.smaller = true;
-    fitted.designAscent = ascentMm(element.font);
-    fitted.printedAscent = ascentMm(smaller);
+    fitted.lowered = ascentMm(element.font) - ascentMm(smaller);
     fitted.font = smaller;
     return fitted;
 }
@@ -200,8 +196,7 @@ private:
             const FieldText printed = text ? *text : fieldText(element, data, record);
             placed.text = printed.text;
             placed.font = printed.font;
-            if (printed.smaller)
-                placed.box.setTop(placed.box.top() + printed.designAscent - printed.printedAscent);
+            placed.box.setTop(placed.box.top() + printed.lowered);
             break;
         }
         case ElementKind::PageNumber:

@@ -42,10 +42,7 @@ GridView::GridView(QWidget* parent)
 
 GridView::~GridView() {
     // The views of expanded rows go with the tree; they must stop listening first.
-    for (auto& [record, view] : childViews_) {
-        if (view && view->source_)
-            disconnect(view->source_, nullptr, view, nullptr);
-    }
+    dropChildViews();
     if (source_)
         disconnect(source_, nullptr, this, nullptr);
     // The tree, its header and its delegate read config_, which is gone before QWidget's own
