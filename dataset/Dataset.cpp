@@ -27,6 +27,7 @@ void Dataset::open() {
     editBuffer_.clear();
     try {
         doOpen();
+        store_.releaseSpare();
     } catch (...) {
         fields_.clear();
         store_.reset(0);

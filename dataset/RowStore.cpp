@@ -8,13 +8,29 @@
 
 namespace erp::dataset {
 
+namespace {
+
+// What an emptied store keeps for its next rows: enough for the thousands of rows a form
+// reads again on every change of record, little enough that a closed dataset that read a
+// large search holds no more than about 2 MiB of it.
+constexpr size_t kKeptPieces = 24;                   // 24 × 4,096 values: 768 KiB of payloads
+constexpr qsizetype kKeptBytes = qsizetype(1) << 20; // of texts
+
+} // namespace
+
 void RowStore::reset(int width) {
     width_ = width;
     rows_ = 0;
-    kinds_.clear();
-    payloads_.clear();
-    bytes_.clear();
+    kinds_.clear(kKeptPieces);
+    payloads_.clear(kKeptPieces);
+    bytes_.clear(kKeptBytes);
     variants_.clear();
+}
+
+void RowStore::releaseSpare() {
+    kinds_.releaseSpare();
+    payloads_.releaseSpare();
+    bytes_.releaseSpare();
 }
 
 void RowStore::beginRow() {
@@ -22,16 +38,37 @@ void RowStore::beginRow() {
     ++rows_;
 }
 
-void RowStore::ByteBlocks::addBlock(qsizetype length) {
+void RowStore::ByteBlocks::clear(qsizetype keptBytes) {
+    large_.clear();
+    size_t kept = 0;
+    for (qsizetype bytes = 0; kept < blocks_.size() && bytes + blocks_[kept].capacity <= keptBytes; ++kept)
+        bytes += blocks_[kept].capacity;
+    blocks_.resize(kept);
+    for (Block& block : blocks_)
+        block.used = 0;
+    inUse_ = 0;
+}
+
+void RowStore::ByteBlocks::releaseSpare() {
+    blocks_.resize(inUse_);
+}
+
+void RowStore::ByteBlocks::nextBlock(qsizetype length) {
+    if (inUse_ < blocks_.size() && blocks_[inUse_].capacity >= length) {
+        ++inUse_; // a kept block
+        return;
+    }
     // Blocks double from 4 KiB, so that a dataset of a few rows holds a few bytes, up to 64 KiB:
-    // below the size the C library maps from the system apart, so that the blocks of a closed
-    // dataset serve the next one instead of being given back and faulted in again page by page.
+    // below the size the C library maps from the system apart, so that the blocks a store gives
+    // back serve the next one from the heap.
+    blocks_.resize(inUse_); // kept blocks too small for this value go
     constexpr qsizetype kLargestBlock = std::min(qsizetype(64) << 10, kBlockLimit);
     const qsizetype last = blocks_.empty() ? 0 : blocks_.back().capacity;
     const qsizetype capacity = std::max(length, std::clamp(2 * last, qsizetype(4096), kLargestBlock));
     if (blocks_.size() >= (size_t(1) << (64 - kOffsetBits - kLengthBits)))
         throw DatabaseError(QStringLiteral("Dados demais para serem lidos de uma vez."));
     blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size_t(capacity)), capacity, 0});
+    ++inUse_;
 }
 
 quint64 RowStore::ByteBlocks::storeLarge(const char* data, qsizetype length) {

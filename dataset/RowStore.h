@@ -17,10 +17,15 @@ namespace erp::dataset {
 // then never copies or holds twice what it read, and costs one allocation per 4,096 values.
 template <class T> class PieceArray {
 public:
-    void clear() {
-        pieces_.clear();
-        size_ = capacity_ = 0;
+    // Empties the array but keeps up to `keptPieces` of its pieces for the values that come
+    // next: a dataset read again fills the memory it had instead of giving it back to the system
+    // and faulting it in again page by page.
+    void clear(size_t keptPieces) {
+        size_ = 0;
+        keepPieces(std::min(pieces_.size(), keptPieces));
     }
+    // Gives back the pieces that hold no value.
+    void releaseSpare() { keepPieces(std::min(pieces_.size(), (size_ + kPieceMask) >> kPieceBits)); }
     size_t size() const { return size_; }
     T& operator[](size_t index) { return pieces_[index >> kPieceBits][index & kPieceMask]; }
     const T& operator[](size_t index) const { return pieces_[index >> kPieceBits][index & kPieceMask]; }
@@ -46,6 +51,8 @@ private:
             const size_t first = pieces_.empty() ? 64 : kPieceSize;
             pieces_.push_back(std::make_unique_for_overwrite<T[]>(first));
             capacity_ += first;
+            if (pieces_.size() == 1)
+                firstCapacity_ = first;
             return;
         }
         // The first piece is still growing: it alone moves, and never past one piece.
@@ -53,12 +60,18 @@ private:
         auto piece = std::make_unique_for_overwrite<T[]>(grown);
         std::memcpy(piece.get(), pieces_.front().get(), size_ * sizeof(T));
         pieces_.front() = std::move(piece);
-        capacity_ = grown;
+        capacity_ = firstCapacity_ = grown;
+    }
+    void keepPieces(size_t count) {
+        pieces_.resize(count);
+        // Only the first piece may be less than whole.
+        capacity_ = count == 0 ? 0 : firstCapacity_ + (count - 1) * kPieceSize;
     }
 
     std::vector<std::unique_ptr<T[]>> pieces_;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    size_t firstCapacity_ = 0;
 };
 
 // Receives one value of a result row in its raw form, so that rows can be stored without
@@ -94,7 +107,11 @@ class RowStore : public CellSink {
     };
 
 public:
+    // Empties the store for rows of `width` values, keeping some of its memory for them (at
+    // most about 2 MiB; see releaseSpare).
     void reset(int width);
+    // Gives back the memory that the rows read since the last reset do not use.
+    void releaseSpare();
     int width() const { return width_; }
     int rowCount() const { return rows_; }
 
@@ -126,7 +143,8 @@ public:
 private:
     // Bytes of texts and blobs, in blocks that double up to 64 KiB. A small value lies
     // whole in one block, addressed by block, offset and length packed into the cell's payload;
-    // a value too long for that packing gets a block of its own, numbered apart.
+    // a value too long for that packing gets a block of its own, numbered apart. Emptied, it
+    // keeps its first blocks for the next values, as the piece arrays do.
     class ByteBlocks {
     public:
         static constexpr int kLengthBits = 20;
@@ -134,18 +152,16 @@ private:
         static constexpr qsizetype kBlockLimit = qsizetype(1) << kOffsetBits;
         static constexpr qsizetype kSmallLimit = (qsizetype(1) << kLengthBits) - 1;
 
-        void clear() {
-            blocks_.clear();
-            large_.clear();
-        }
+        void clear(qsizetype keptBytes);
+        void releaseSpare();
         quint64 storeSmall(const char* data, qsizetype length) {
             if (length == 0)
                 return 0; // no block needed: small() reads a zero length as the empty value
-            if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < length)
-                addBlock(length);
-            Block& block = blocks_.back();
+            if (inUse_ == 0 || blocks_[inUse_ - 1].capacity - blocks_[inUse_ - 1].used < length)
+                nextBlock(length);
+            Block& block = blocks_[inUse_ - 1];
             std::memcpy(block.data.get() + block.used, data, size_t(length));
-            const quint64 address = (quint64(blocks_.size() - 1) << (kOffsetBits + kLengthBits)) |
+            const quint64 address = (quint64(inUse_ - 1) << (kOffsetBits + kLengthBits)) |
                                     (quint64(block.used) << kLengthBits) | quint64(length);
             block.used += length;
             return address;
@@ -160,9 +176,10 @@ private:
             qsizetype capacity = 0;
             qsizetype used = 0;
         };
-        void addBlock(qsizetype length);
+        void nextBlock(qsizetype length);
 
-        std::vector<Block> blocks_;
+        std::vector<Block> blocks_; // the first inUse_ hold values, the others wait for some
+        size_t inUse_ = 0;
         std::vector<Block> large_;
     };
 

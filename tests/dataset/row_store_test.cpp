@@ -98,3 +98,39 @@ TEST(RowStore, ChangesAndErasedRowsKeepTheOtherValues) {
     EXPECT_EQ(store.value(999, 0, FieldType::Int32).toInt(), 5000);
     EXPECT_EQ(store.value(999, 1, FieldType::String).toString(), "nova");
 }
+
+// A store emptied and filled again writes over the memory it kept: whatever the sizes of the
+// fills before it (more rows, fewer, texts longer than the kept blocks), each fill reads back
+// only its own values.
+TEST(RowStore, FillsAfterAResetReadOnlyTheirOwnValues) {
+    struct Fill {
+        int rows;
+        int textLength;
+        bool releaseSpare;
+    };
+    const Fill fills[] = {{30000, 40, false}, {50, 3, false}, {600, 150000, false},
+                          {30000, 90, true},  {0, 0, true},   {20000, 12, false}};
+    RowStore store;
+    int generation = 0;
+    for (const Fill& fill : fills) {
+        ++generation;
+        store.reset(3);
+        for (int row = 0; row < fill.rows; ++row) {
+            store.beginRow();
+            store.putInteger(generation * 1000000 + row);
+            const QByteArray text = textOf(row + generation, row % 7 == 0 ? fill.textLength : 9);
+            store.putText(text.constData(), text.size());
+            store.putReal(generation + row / 8.0);
+        }
+        if (fill.releaseSpare)
+            store.releaseSpare();
+        ASSERT_EQ(store.rowCount(), fill.rows);
+        for (int row = 0; row < fill.rows; ++row) {
+            ASSERT_EQ(store.value(row, 0, FieldType::Int64).toLongLong(), generation * 1000000 + row);
+            ASSERT_EQ(store.value(row, 1, FieldType::String).toString(),
+                      QString::fromLatin1(textOf(row + generation, row % 7 == 0 ? fill.textLength : 9)))
+                << "fill " << generation << ", row " << row;
+            ASSERT_EQ(store.value(row, 2, FieldType::Double).toDouble(), generation + row / 8.0);
+        }
+    }
+}
