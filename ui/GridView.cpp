@@ -43,6 +43,7 @@ GridView::GridView(QWidget* parent)
 GridView::~GridView() {
     // The views of expanded rows go with the tree; they must stop listening first.
     dropChildViews();
+    releaseSpareChildViews();
     if (source_)
         disconnect(source_, nullptr, this, nullptr);
     // The tree, its header and its delegate read config_, which is gone before QWidget's own

@@ -217,9 +217,11 @@ private:
     void positionChildViews(); // over their detail rows, after the tree moved its rows
     void releaseChildView(GridView* view);
     void expandRecords(const std::vector<int>& records);
-    void dropChildViews();
+    void dropChildViews();         // they wait, hidden, for the next reading's rows
+    void releaseSpareChildViews(); // those no row took
     void refreshChildViews();
-    void becomeChildView(GridView* master, const std::vector<int>& records);
+    void becomeChildView(GridView* master);
+    void showDetailRecords(const std::vector<int>& records);
     int detailRowHeight(int masterRow) const;
 
     // Export (GridViewExport.cpp).
@@ -254,6 +256,7 @@ private:
     std::unique_ptr<GridDetailLevel> detail_;
     // The open rows that came into sight: their views, children of the tree's viewport.
     std::map<int, QPointer<GridView>> childViews_;
+    std::vector<QPointer<GridView>> spareChildViews_; // dropped by a reload, to show other rows
     bool childViewsScheduled_ = false;
     mutable std::vector<int> childCounts_;            // per record: its detail records, -1 not asked yet
     bool expandingMany_ = false;                      // expandRecords is opening rows

@@ -159,7 +159,7 @@ void GridView::scheduleChildViews() {
 
 void GridView::placeVisibleChildViews() {
     childViewsScheduled_ = false;
-    if (!detail_ || openRecords_.empty() || !isVisible())
+    if (!detail_ || !isVisible())
         return;
     // From the row at the top of the viewport down to its bottom: the rows in sight only.
     std::vector<int> inSight;
@@ -176,6 +176,8 @@ void GridView::placeVisibleChildViews() {
     }
     for (int record : inSight)
         placeChildView(record);
+    // The views of the last reading that found no row in sight go now.
+    releaseSpareChildViews();
 }
 
 // The view is a child of the viewport that the grid keeps over its detail row, not an index
@@ -191,7 +193,8 @@ GridView* GridView::placeChildView(int record) {
         return nullptr;
     GridView* view = createChildView(record);
     childViews_[record] = view;
-    view->setParent(tree_->viewport());
+    if (view->parentWidget() != tree_->viewport())
+        view->setParent(tree_->viewport());
     positionChildView(record, *view);
     return view;
 }
@@ -243,21 +246,28 @@ void GridView::onCollapsed(const QModelIndex& index) {
     releaseChildView(view);
 }
 
+// A view the last reading left is shown with the new rows' records: building a grid costs
+// more than reading one again.
 GridView* GridView::createChildView(int record) {
-    auto* view = new GridView;
-    view->becomeChildView(this, childRecords(record));
+    GridView* view = nullptr;
+    while (!view && !spareChildViews_.empty()) {
+        view = spareChildViews_.back();
+        spareChildViews_.pop_back();
+    }
+    if (!view) {
+        view = new GridView;
+        view->becomeChildView(this);
+    }
+    view->showDetailRecords(childRecords(record));
     return view;
 }
 
-void GridView::becomeChildView(GridView* master, const std::vector<int>& records) {
-    const GridView* pattern = master->detail_->pattern;
+void GridView::becomeChildView(GridView* master) {
     master_ = master;
     childView_ = true;
-    config_ = pattern->config_;
     tree_->setFrameShape(QFrame::NoFrame);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    model_->setRecordSubset(records);
     // What happens in a detail row's view is what happens in its level.
     GridView* level = master->detail_->pattern;
     connect(this, &GridView::dblClick, level, &GridView::dblClick);
@@ -265,14 +275,35 @@ void GridView::becomeChildView(GridView* master, const std::vector<int>& records
     connect(this, &GridView::buttonClicked, level, &GridView::buttonClicked);
     connect(this, &GridView::editValueChanged, level, &GridView::editValueChanged);
     connect(this, &GridView::focusedRecordChanged, level, &GridView::focusedRecordChanged);
-    setDataSource(master->detail_->source);
+}
+
+void GridView::showDetailRecords(const std::vector<int>& records) {
+    config_ = master_->detail_->pattern->config_;
+    model_->setRecordSubset(records);
+    setDataSource(master_->detail_->source); // a spare view has none: this reads the records
     setFixedHeight(preferredHeight());
 }
 
+// On a reload the views step aside, unwired from their data, for the rows of the new reading.
 void GridView::dropChildViews() {
-    for (auto& [record, view] : childViews_)
-        releaseChildView(view);
+    for (auto& [record, view] : childViews_) {
+        if (!view)
+            continue;
+        if (view->source_)
+            disconnect(view->source_, nullptr, view, nullptr);
+        view->source_ = nullptr;
+        view->hide();
+        spareChildViews_.push_back(view);
+    }
     childViews_.clear();
+    if (!spareChildViews_.empty())
+        scheduleChildViews(); // which lets go of those no row takes
+}
+
+void GridView::releaseSpareChildViews() {
+    for (GridView* view : spareChildViews_)
+        releaseChildView(view);
+    spareChildViews_.clear();
 }
 
 void GridView::refreshChildViews() {

@@ -227,3 +227,45 @@ TEST_F(ReceptionGrid, RowsFollowTheFontAndTheDetailRecords) {
     EXPECT_GT(grid.childView(0)->height(), twoParts);
     EXPECT_GE(grid.cellRect(1, 0).top(), grid.childView(0)->geometry().bottom());
 }
+
+// The details read again: the views of the last reading show the rows that are open now, each
+// with its own records, and a view no open row takes goes.
+TEST_F(ReceptionGrid, AReadingOfTheDetailsShowsEachOpenRowItsOwnRecords) {
+    const auto placed = [&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(grid.treeView()->viewport()->findChildren<GridView*>(Qt::FindDirectChildrenOnly).size());
+    };
+    grid.expandAll();
+    QApplication::processEvents();
+    ASSERT_EQ(placed(), 2);
+
+    const auto readComponents = [&](const std::vector<std::pair<QString, QString>>& rows) {
+        components.data->close(); // read again, as when the tab is shown anew
+        components.data->open();
+        for (const auto& [product, parent] : rows) {
+            components.data->append();
+            components.data->fieldByName("PRODUTO").setValue(product);
+            components.data->fieldByName("CODIGO_MATERIAL_PAI").setValue(parent);
+            components.data->post();
+        }
+    };
+    readComponents({{"    21 - Rebite", "20"}, {"    33 - Trava", "30"}, {"    34 - Anel", "30"}});
+    grid.expandAll();
+    QApplication::processEvents();
+    EXPECT_EQ(placed(), 2);
+    ASSERT_NE(grid.childView(1), nullptr);
+    ASSERT_NE(grid.childView(2), nullptr);
+    EXPECT_EQ(grid.childView(0), nullptr);
+    EXPECT_EQ(grid.childView(1)->rowCount(), 1);
+    EXPECT_EQ(grid.childView(1)->displayText(grid.childView(1)->recordAt(0), "detProduto"),
+              "    21 - Rebite");
+    EXPECT_EQ(grid.childView(2)->rowCount(), 2);
+    EXPECT_EQ(grid.childView(2)->displayText(grid.childView(2)->recordAt(1), "detProduto"), "    34 - Anel");
+    EXPECT_GT(grid.childView(2)->height(), grid.childView(1)->height());
+
+    readComponents({{"    35 - Pino", "30"}});
+    QApplication::processEvents();
+    EXPECT_EQ(placed(), 1); // the view left over went
+    ASSERT_NE(grid.childView(2), nullptr);
+    EXPECT_EQ(grid.childView(2)->displayText(grid.childView(2)->recordAt(0), "detProduto"), "    35 - Pino");
+}
