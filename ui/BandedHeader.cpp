@@ -25,10 +25,10 @@ int BandedHeader::bandRowHeight() const {
     return config_.options.bandHeaderVisible && !config_.bands.empty() ? captionRowHeight() : 0;
 }
 
+// The captions' own sizes would be measured for a width that nothing reads: the tree lays the
+// header out across its viewport and takes only the height, which the rows of captions decide.
 QSize BandedHeader::sizeHint() const {
-    QSize size = QHeaderView::sizeHint();
-    size.setHeight(captionRowHeight() + bandRowHeight());
-    return size;
+    return QSize(length(), captionRowHeight() + bandRowHeight());
 }
 
 QRect BandedHeader::bandRect(int band) const {

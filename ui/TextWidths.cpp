@@ -14,12 +14,30 @@ constexpr qint64 kUnknown = std::numeric_limits<qint64>::min();
 
 } // namespace
 
-TextWidths::TextWidths(const QFont& font) : font_(font), whole_(font), exact_(font) {
+TextWidths::FigureTable::FigureTable() {
     static_assert(sizeof kFigureCharacters / sizeof kFigureCharacters[0] == kFigureChars + 1);
-    advances_.fill(kUnknown);
-    for (auto& row : kernings_)
+    advances.fill(kUnknown);
+    for (auto& row : kernings)
         row.fill(kUnknown);
 }
+
+std::shared_ptr<TextWidths::FigureTable> TextWidths::figureTableFor(const QFont& font) {
+    // A grid measures its columns on every reading: a handful of fonts serve them all.
+    constexpr qsizetype kFontsKept = 16;
+    thread_local QHash<QString, std::shared_ptr<FigureTable>> tables;
+    std::shared_ptr<FigureTable>& table = tables[font.key()];
+    if (!table) {
+        if (tables.size() > kFontsKept) {
+            tables.clear();
+            return figureTableFor(font);
+        }
+        table = std::make_shared<FigureTable>();
+    }
+    return table;
+}
+
+TextWidths::TextWidths(const QFont& font)
+    : font_(font), whole_(font), exact_(font), figures_(figureTableFor(font)) {}
 
 int TextWidths::width(const QString& text) {
     if (const std::optional<int> figure = figureWidth(text))
@@ -31,14 +49,14 @@ int TextWidths::width(const QString& text) {
 }
 
 std::optional<int> TextWidths::figureWidth(const QString& text) {
-    if (!summing_ || text.size() < 2)
+    if (!figures_->summing || text.size() < 2)
         return std::nullopt; // a single character has nothing to add up
     const std::optional<int> summed = summedWidth(text);
-    if (!summed || checked_ >= kChecked)
+    if (!summed || figures_->checked >= kChecked)
         return summed;
-    ++checked_;
+    ++figures_->checked;
     const int measured = whole_.horizontalAdvance(text);
-    summing_ = measured == *summed;
+    figures_->summing = measured == *summed;
     return measured;
 }
 
@@ -65,14 +83,14 @@ qint64 TextWidths::measuredUnits(const QString& text) const {
 }
 
 qint64 TextWidths::advanceUnits(int index) {
-    qint64& advance = advances_[size_t(index)];
+    qint64& advance = figures_->advances[size_t(index)];
     if (advance == kUnknown)
         advance = measuredUnits(QString(QChar(kFigureCharacters[index])));
     return advance;
 }
 
 qint64 TextWidths::kerningUnits(int left, int right) {
-    qint64& kerning = kernings_[size_t(left)][size_t(right)];
+    qint64& kerning = figures_->kernings[size_t(left)][size_t(right)];
     if (kerning == kUnknown) {
         const QChar pair[]{QChar(kFigureCharacters[left]), QChar(kFigureCharacters[right])};
         kerning = measuredUnits(QString(pair, 2)) - advanceUnits(left) - advanceUnits(right);

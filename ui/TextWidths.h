@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace erp::ui {
@@ -16,7 +17,8 @@ namespace erp::ui {
 // engine's shaping does to such characters: kerning moves pairs ("7," is narrower than "0,"),
 // nothing joins them. A column of a thousand amounts then costs a few dozen measurements
 // instead of a thousand. The first figures are also measured whole, and a font whose figures
-// do not add up so is measured whole throughout.
+// do not add up so is measured whole throughout. What is learnt of a font's figure characters
+// is kept for the thread's later measurements in the same font.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font);
@@ -33,6 +35,17 @@ private:
     static constexpr int kFigureChars = 20;
     static constexpr int kChecked = 8; // figures measured both ways before the sum is trusted
 
+    // Widths of a font's figure characters and their pairs in 1/64 of a pixel, learnt as they
+    // are first needed.
+    struct FigureTable {
+        FigureTable();
+        std::array<qint64, kFigureChars> advances;
+        std::array<std::array<qint64, kFigureChars>, kFigureChars> kernings;
+        int checked = 0;
+        bool summing = true;
+    };
+    static std::shared_ptr<FigureTable> figureTableFor(const QFont& font);
+
     // The character's place among those figures are written with, or -1.
     static int figureIndex(QChar c);
     // In 1/64 of a pixel, the unit the text engine adds advances in.
@@ -46,10 +59,7 @@ private:
     QFontMetrics whole_;
     QFontMetricsF exact_;
     QHash<QString, int> known_; // the texts measured whole
-    std::array<qint64, kFigureChars> advances_;
-    std::array<std::array<qint64, kFigureChars>, kFigureChars> kernings_;
-    int checked_ = 0;
-    bool summing_ = true;
+    std::shared_ptr<FigureTable> figures_;
 };
 
 } // namespace erp::ui

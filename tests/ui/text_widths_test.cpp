@@ -33,7 +33,8 @@ QStringList columnTexts() {
 } // namespace
 
 // Every text has the width the text engine gives it, in every font the grids are drawn in,
-// whether it is measured first, again, or after others have taught the pairs it is made of.
+// whether it is measured first, again, or after others (in this pass or an earlier one) have
+// taught the pairs it is made of.
 TEST(TextWidths, GiveWhatTheTextEngineMeasures) {
     installDesignFonts();
     std::vector<QFont> fonts{QApplication::font()};
@@ -56,6 +57,9 @@ TEST(TextWidths, GiveWhatTheTextEngineMeasures) {
             for (const QString& text : texts)
                 ASSERT_EQ(widths.width(text), metrics.horizontalAdvance(text)) << text.toStdString();
         }
+        TextWidths later(font); // with what the first learnt of the font's figures
+        for (const QString& text : texts)
+            ASSERT_EQ(later.width(text), metrics.horizontalAdvance(text)) << text.toStdString();
     }
 }
 
