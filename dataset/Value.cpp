@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace erp::dataset {
@@ -164,34 +166,43 @@ namespace {
 // the database and the ERP round: on the decimal value the number stands for (the shortest text
 // that reads back as the same double), not on its binary approximation, so 0,125 rounds to 0,13
 // and 12,5 to 13 where rounding the double itself would give 0,12 and 12.
-std::pair<std::string, std::string> roundedDigits(double magnitude, int decimals) {
-    char buffer[400];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
-    const std::string shortest(buffer, result.ptr);
-    const auto dot = shortest.find('.');
-    std::string integer = shortest.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? std::string() : shortest.substr(dot + 1);
-    if (int(fraction.size()) <= decimals) {
-        fraction.append(size_t(decimals) - fraction.size(), '0');
-        return {integer, fraction};
+class RoundedDigits {
+public:
+    RoundedDigits(double magnitude, int decimals) : decimals_(decimals) {
+        char shortest[400];
+        const char* end =
+            std::to_chars(shortest, shortest + sizeof shortest, magnitude, std::chars_format::fixed).ptr;
+        const char* dot = std::find(static_cast<const char*>(shortest), end, '.');
+        const char* fraction = dot == end ? end : dot + 1;
+        const qsizetype fractionLength = end - fraction;
+        const qsizetype kept = std::min(fractionLength, qsizetype(decimals));
+        digits_.append('0'); // room for a carry that makes the number longer (999,995 → 1000,00)
+        digits_.append(shortest, dot - shortest);
+        digits_.append(fraction, kept);
+        for (qsizetype padding = kept; padding < decimals; ++padding)
+            digits_.append('0');
+        if (fractionLength > decimals && fraction[decimals] >= '5') {
+            // Carry through the kept decimals, then the integer digits; the room in front stops it.
+            qsizetype position = digits_.size() - 1;
+            for (; digits_[position] == '9'; --position)
+                digits_[position] = '0';
+            ++digits_[position];
+        }
     }
-    const bool roundUp = fraction[size_t(decimals)] >= '5';
-    fraction.resize(size_t(decimals));
-    if (roundUp) {
-        // Carry through the kept decimals, then the integer digits.
-        std::string digits = integer + fraction;
-        auto position = digits.rbegin();
-        for (; position != digits.rend() && *position == '9'; ++position)
-            *position = '0';
-        if (position == digits.rend())
-            digits.insert(digits.begin(), '1');
-        else
-            ++*position;
-        integer = digits.substr(0, digits.size() - size_t(decimals));
-        fraction = digits.substr(digits.size() - size_t(decimals));
+    // The integer digits, without a zero in front ("0" reads as none).
+    std::string_view integer() const {
+        const qsizetype first = digits_[0] == '0' ? 1 : 0;
+        const std::string_view digits(digits_.data() + first, size_t(digits_.size() - first - decimals_));
+        return digits == "0" ? std::string_view() : digits;
     }
-    return {integer, fraction};
-}
+    std::string_view decimals() const {
+        return std::string_view(digits_.data() + digits_.size() - decimals_, size_t(decimals_));
+    }
+
+private:
+    QVarLengthArray<char, 48> digits_;
+    int decimals_;
+};
 
 // What a picture's section asks for, read once: the grids format every cell of a column with
 // the same picture.
@@ -253,28 +264,32 @@ const Picture& pictureOf(const QString& text) {
 }
 
 QString formatSection(double magnitude, const PictureSection& section) {
-    auto [intDigits, decimals] = roundedDigits(magnitude, section.maxDecimals);
-    while (int(decimals.size()) > section.minDecimals && !decimals.empty() && decimals.back() == '0')
-        decimals.pop_back();
-    if (intDigits == "0")
-        intDigits.clear();
-    while (int(intDigits.size()) < section.minIntegerDigits)
-        intDigits.insert(intDigits.begin(), '0');
+    const RoundedDigits rounded(magnitude, section.maxDecimals);
+    const std::string_view integer = rounded.integer();
+    std::string_view decimals = rounded.decimals();
+    while (int(decimals.size()) > section.minDecimals && decimals.back() == '0')
+        decimals.remove_suffix(1);
+    const qsizetype zeros =
+        std::max(qsizetype(section.minIntegerDigits) - qsizetype(integer.size()), qsizetype(0));
+    const qsizetype integerLength = zeros + qsizetype(integer.size());
+    const qsizetype separators = section.grouping && integerLength > 0 ? (integerLength - 1) / 3 : 0;
 
-    QString out;
-    out.reserve(section.prefix.size() + qsizetype(intDigits.size() + intDigits.size() / 3 + decimals.size()) +
-                1 + section.suffix.size());
-    out.append(section.prefix);
-    for (int i = 0; i < int(intDigits.size()); ++i) {
-        if (section.grouping && i > 0 && (int(intDigits.size()) - i) % 3 == 0)
-            out.append(QLatin1Char('.'));
-        out.append(QLatin1Char(intDigits[size_t(i)]));
+    // Written in place: a grid formats thousands of cells on every reading.
+    QString out(section.prefix.size() + integerLength + separators +
+                    (decimals.empty() ? 0 : 1 + qsizetype(decimals.size())) + section.suffix.size(),
+                Qt::Uninitialized);
+    QChar* write = std::copy(section.prefix.cbegin(), section.prefix.cend(), out.data());
+    for (qsizetype i = 0; i < integerLength; ++i) {
+        if (section.grouping && i > 0 && (integerLength - i) % 3 == 0)
+            *write++ = u'.';
+        *write++ = QLatin1Char(i < zeros ? '0' : integer[size_t(i - zeros)]);
     }
     if (!decimals.empty()) {
-        out.append(QLatin1Char(','));
-        out.append(QLatin1StringView(decimals.data(), qsizetype(decimals.size())));
+        *write++ = u',';
+        for (const char digit : decimals)
+            *write++ = QLatin1Char(digit);
     }
-    out.append(section.suffix);
+    std::copy(section.suffix.cbegin(), section.suffix.cend(), write);
     return out;
 }
 

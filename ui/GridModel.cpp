@@ -71,12 +71,16 @@ QVariant GridModel::value(int record, int gridColumn) const {
 }
 
 QString GridModel::displayText(int record, int gridColumn) const {
+    return displayText(value(record, gridColumn), gridColumn);
+}
+
+QString GridModel::displayText(const QVariant& value, int gridColumn) const {
     const dataset::Field* field = fieldOf(gridColumn);
     if (!field)
         return {};
     const GridColumn& column = config_.columns[size_t(gridColumn)];
     const QString& picture = column.displayFormat.isEmpty() ? field->displayFormat() : column.displayFormat;
-    return ui::displayText(value(record, gridColumn), field->type(), picture);
+    return ui::displayText(value, field->type(), picture);
 }
 
 void GridModel::writeValue(int record, int gridColumn, const QVariant& value) {

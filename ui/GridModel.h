@@ -45,6 +45,8 @@ public:
     // The value a cell holds: the edit buffer for the row being edited, else the stored row.
     QVariant value(int record, int gridColumn) const;
     QString displayText(int record, int gridColumn) const;
+    // How the column shows `value`, one of its records' values.
+    QString displayText(const QVariant& value, int gridColumn) const;
     // Writes a cell: the dataset goes to the cell's row and into edit mode when the value differs.
     // Empty text is null. Throws what the dataset throws.
     void writeValue(int record, int gridColumn, const QVariant& value);

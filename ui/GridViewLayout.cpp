@@ -309,7 +309,7 @@ int GridView::neededWidth(int c, TextWidths& cells) const {
         if (row > 0 && value.metaType() == previous.metaType() && value == previous)
             continue;
         previous = value;
-        QString text = model_->displayText(record, c);
+        QString text = model_->displayText(value, c);
         if (column.editor == EditorKind::Memo)
             text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         width = qMax(width, cells.width(text) + 10);
