@@ -103,10 +103,14 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
 
     painter->fillRect(option.rect, info.background);
-    painter->save();
+    // The pen and the font are all a cell changes: put back by hand, they cost far less than
+    // saving and restoring the painter's whole state for every cell.
+    const QPen pen = painter->pen();
+    const QFont font = painter->font();
     painter->setPen(option.palette.color(QPalette::Midlight));
-    painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    const QLine gridLines[]{{option.rect.topRight(), option.rect.bottomRight()},
+                            {option.rect.bottomLeft(), option.rect.bottomRight()}};
+    painter->drawLines(gridLines, 2);
     const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
     painter->setFont(option.font);
     painter->setPen(info.textColor);
@@ -117,7 +121,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setPen(QPen(info.textColor, 1, Qt::DotLine));
         painter->drawRect(option.rect.adjusted(0, 0, -2, -2));
     }
-    painter->restore();
+    painter->setFont(font);
+    painter->setPen(pen);
 }
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
