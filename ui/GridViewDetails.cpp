@@ -206,6 +206,10 @@ void GridView::positionChildView(int record, GridView& view) {
         view.hide();
         return;
     }
+    // A view measured in another font (the grid's font changed since) takes its new height
+    // before it is placed: a taller one would cover the row below.
+    if (view.height() != view.preferredHeight())
+        view.setFixedHeight(view.preferredHeight());
     view.setGeometry(rect.adjusted(0, 0, -1, -1));
     view.show();
     // A row measured before its view was made (in another font) gets the view's height.
@@ -255,7 +259,8 @@ GridView* GridView::createChildView(int record) {
         spareChildViews_.pop_back();
     }
     if (!view) {
-        view = new GridView;
+        // Made in the viewport, so that it is measured in the font it will be drawn in.
+        view = new GridView(tree_->viewport());
         view->becomeChildView(this);
     }
     view->showDetailRecords(childRecords(record));

@@ -215,8 +215,14 @@ TEST_F(ReceptionGrid, RowsFollowTheFontAndTheDetailRecords) {
     grid.setFont(larger);
     QApplication::processEvents();
     EXPECT_GT(grid.cellRect(1, 0).height(), rowHeight);
+    EXPECT_GT(grid.childView(0)->height(), twoParts);
+    EXPECT_LT(grid.childView(0)->geometry().bottom(), grid.cellRect(1, 0).top());
 
-    grid.setFont(QFont());
+    grid.setFont(QFont()); // smaller again: the view must not cover the row below
+    QApplication::processEvents();
+    EXPECT_EQ(grid.childView(0)->height(), twoParts);
+    EXPECT_LT(grid.childView(0)->geometry().bottom(), grid.cellRect(1, 0).top());
+
     components.data->append();
     components.data->fieldByName("PRODUTO").setValue("    13 - Porca");
     components.data->fieldByName("CODIGO_MATERIAL_PAI").setValue("10");
