@@ -193,8 +193,6 @@ GridView* GridView::placeChildView(int record) {
         return nullptr;
     GridView* view = createChildView(record);
     childViews_[record] = view;
-    if (view->parentWidget() != tree_->viewport())
-        view->setParent(tree_->viewport());
     positionChildView(record, *view);
     return view;
 }
