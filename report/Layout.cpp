@@ -55,19 +55,20 @@ struct FieldText {
 
 // A text wider than its box loses what stands beyond the box's edge: its end when it is aligned
 // to the left, its beginning when aligned to the right.
-QString cutToBox(const Element& element, const QString& text) {
+QString cutToBox(const Element& element, const Font& font, const QString& text) {
     if (!(element.alignment & Qt::AlignRight))
-        return cutToWidth(element.font, text, element.box.width());
+        return cutToWidth(font, text, element.box.width());
     qsizetype keep = text.size();
-    while (keep > 0 && textWidthMm(element.font, text.right(keep)) > element.box.width())
+    while (keep > 0 && textWidthMm(font, text.right(keep)) > element.box.width())
         --keep;
     return text.right(keep);
 }
 
 // A number is a record: cut, 21.000,00 would read as 1.000,00. One too wide for its box prints
 // whole in the largest size that fits, keeping its baseline and the edge it is aligned to; below
-// 4 points it could not be read, and the box fills with "#" instead.
-FieldText fitNumber(const Element& element, const QString& text) {
+// 4 points it could not be read, and the box fills with "#" instead. A text printed whole fits
+// the same way, and below 4 points is cut at that size.
+FieldText fitWhole(const Element& element, const QString& text, bool number) {
     FieldText fitted{text, element.font};
     const double width = element.box.width();
     const double natural = textWidthMm(element.font, text);
@@ -79,10 +80,14 @@ FieldText fitNumber(const Element& element, const QString& text) {
     while (smaller.points >= kSmallestNumberPoints && textWidthMm(smaller, text) > width + kEpsilon)
         smaller.points -= kPointStep;
     if (smaller.points < kSmallestNumberPoints - kEpsilon) {
-        const double hashWidth = textWidthMm(element.font, QStringLiteral("#"));
-        fitted.text =
-            QString(std::max<qsizetype>(1, qsizetype(width / hashWidth + kEpsilon)), QLatin1Char('#'));
-        return fitted;
+        if (number) {
+            const double hashWidth = textWidthMm(element.font, QStringLiteral("#"));
+            fitted.text =
+                QString(std::max<qsizetype>(1, qsizetype(width / hashWidth + kEpsilon)), QLatin1Char('#'));
+            return fitted;
+        }
+        smaller.points = kSmallestNumberPoints;
+        fitted.text = cutToBox(element, smaller, text);
     }
     fitted.lowered = ascentMm(element.font) - ascentMm(smaller);
     fitted.font = smaller;
@@ -91,9 +96,9 @@ FieldText fitNumber(const Element& element, const QString& text) {
 
 FieldText fieldText(const Element& element, const dataset::Dataset* data, int record) {
     const FieldValue value = fieldValue(data, record, element);
-    if (value.number)
-        return fitNumber(element, value.text);
-    return {cutToBox(element, value.text), element.font};
+    if (value.number || element.printedWhole)
+        return fitWhole(element, value.text, value.number);
+    return {cutToBox(element, element.font, value.text), element.font};
 }
 
 // The texts a list's row band prints for one row, one per element: the fields' filled in.

@@ -28,8 +28,9 @@ struct Font {
 enum class ElementKind {
     Label, // a fixed text, printed whole (its box was sized to it)
     // One value of the band's dataset, through its display format. A text is cut at the box's
-    // edge; a number prints whole, in a smaller size when it must (down to 4 points, on the same
-    // baseline and against the same edge), or fills its box with "#": never cut to other digits.
+    // edge (unless it is `printedWhole`); a number prints whole, in a smaller size when it must
+    // (down to 4 points, on the same baseline and against the same edge), or fills its box with
+    // "#": never cut to other digits.
     Field,
     // A field's text wrapped at word boundaries and printed whole: the band grows with it, what
     // stands below it in the band moves down, and it goes on at the next page when the page is full.
@@ -55,6 +56,9 @@ struct Element {
     QImage picture;                   // Image
     bool visible = true;
     int tag = 0;
+    // Field: a text that says who (a user's name) prints whole as a number does, in a smaller
+    // size when it must; below 4 points it is cut at that size.
+    bool printedWhole = false;
 };
 
 // A part of fixed height whose fields read the current row of `data` (or, in a list, each row).

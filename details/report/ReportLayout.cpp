@@ -161,14 +161,19 @@ struct Group {
 
 void group(std::vector<Element>& e, const Group& g) {
     constexpr double h = 3.704;
-    e.push_back(rectangle(g.frameLeft, g.frameTop, 41.54, 10.054, std::nullopt, kBoxPoints));
+    constexpr double kGroupWidth = 41.54;
+    e.push_back(rectangle(g.frameLeft, g.frameTop, kGroupWidth, 10.054, std::nullopt, kBoxPoints));
     Element caption = text(g.captionLeft, g.captionTop, g.captionWidth, 3.705, g.caption, 8, true);
     caption.background = QColor(Qt::white);
     e.push_back(caption);
     const double labelLeft = g.frameLeft + 1;
     e.push_back(text(labelLeft, g.userTop, g.labelsEnd - labelLeft, h, QStringLiteral("Usuário:"), 8, false,
                      Qt::AlignRight));
-    e.push_back(field(g.valuesLeft, g.userTop, 22.49, h, g.userField, 8));
+    // A user's name runs to the box's edge, and prints whole, smaller when it is long.
+    Element user =
+        field(g.valuesLeft, g.userTop, g.frameLeft + kGroupWidth - 1 - g.valuesLeft, h, g.userField, 8);
+    user.printedWhole = true;
+    e.push_back(user);
     e.push_back(text(labelLeft, g.dateTop, g.labelsEnd - labelLeft, h, QStringLiteral("Data:"), 8, false,
                      Qt::AlignRight));
     e.push_back(field(g.valuesLeft, g.dateTop, 22.49, h, g.dateField, 8));

@@ -92,6 +92,21 @@ TEST_F(ReportTest, WordsStandWhereTheLayoutPutsThem) {
     }
 }
 
+// A user's name says who answers for the order: one longer than its box once was prints whole,
+// smaller, inside the box.
+TEST_F(ReportTest, TheApprovingUsersNamePrintsWholeInsideItsBox) {
+    items(1);
+    auto form = loadedDetails();
+    form->ArquivaRelatorioItem(9001);
+    const auto words = pdfWords(fileBytes(pathOf(9001)));
+    const QString name = QStringLiteral("MARCOS.OLIVEIRA"); // the fixture's approving user
+    const auto found =
+        std::find_if(words.begin(), words.end(), [&](const auto& word) { return word.text == name; });
+    ASSERT_NE(found, words.end());
+    EXPECT_NEAR(found->mm.left(), kOrderLeft + 104.775, 0.3);
+    EXPECT_LT(found->mm.right(), kOrderLeft + 89.698 + 41.54 - 0.5); // the box's right border
+}
+
 TEST_F(ReportTest, OnlyTitlesHeadingsAndGroupCaptionsAreBold) {
     items(1);
     auto form = loadedDetails();

@@ -431,6 +431,42 @@ TEST(ReportText, NumbersPrintWholeInASmallerSizeOrAsHashesTextsAreCut) {
     EXPECT_NEAR(textWidthMm(nine, QStringLiteral("M")), 0.833 * 9 * 25.4 / 72, 0.01);
 }
 
+// A text printed whole (a user's name) shrinks as a number does, on the same baseline; below
+// 4 points it is cut at that size, never filled with "#".
+TEST(ReportText, TextsPrintedWholeShrinkAndBelowFourPointsAreCut) {
+    const QString name = QStringLiteral("MARCOS.OLIVEIRA.SANTOS");
+    for (const double widthShare : {1.2, 0.8, 0.3}) {
+        Rows header;
+        header.add(1);
+        Rows left;
+        left.add(1, 0, 0, name);
+        Rows none;
+        Report report = twoLists(&header.table, &left.table, &none.table);
+        Element& value = report.subReports[0].row.elements[2];
+        value.field = QStringLiteral("TEXTO");
+        value.alignment = Qt::AlignLeft;
+        value.printedWhole = true;
+        const Font font = value.font;
+        const double width = textWidthMm(font, name) * widthShare;
+        value.box.setWidth(width);
+        const Placed placed = amountPlaced(layOut(report));
+        EXPECT_LE(textWidthMm(placed.font, placed.text), width + 1e-6) << widthShare;
+        EXPECT_NEAR(placed.box.top() + ascentMm(placed.font), 64.938 + ascentMm(font), 1e-6) << widthShare;
+        if (widthShare >= 1) {
+            EXPECT_EQ(placed.text, name);
+            EXPECT_EQ(placed.font.points, font.points);
+        } else if (widthShare > 4 / font.points) {
+            EXPECT_EQ(placed.text, name) << widthShare;
+            EXPECT_NEAR(placed.font.points, font.points * widthShare, 0.02) << widthShare;
+        } else {
+            EXPECT_EQ(placed.font.points, 4);
+            EXPECT_TRUE(name.startsWith(placed.text) && placed.text.size() < name.size() &&
+                        !placed.text.isEmpty())
+                << placed.text.toStdString();
+        }
+    }
+}
+
 TEST(ReportPdf, TextStandsWhereTheLayoutPutsItWithEmbeddedFontsAndLosslessImages) {
     Rows header;
     header.add(1, 0, 0, QStringLiteral("Justificação"));
