@@ -377,6 +377,22 @@ Placed amountPlaced(const Document& document) {
     return {};
 }
 
+// Lists whose left block's row holds `text` in the box the amounts stand in (`value()`).
+struct TextInList {
+    explicit TextInList(const QString& text) {
+        header.add(1);
+        left.add(1, 0, 0, text);
+        report = twoLists(&header.table, &left.table, &none.table);
+        value().field = QStringLiteral("TEXTO");
+    }
+    Element& value() { return report.subReports[0].row.elements[2]; }
+
+    Rows header;
+    Rows left;
+    Rows none;
+    Report report;
+};
+
 TEST(ReportText, NumbersPrintWholeInASmallerSizeOrAsHashesTextsAreCut) {
     const Font font{QStringLiteral("Arial"), 7, false};
     const QString text = QStringLiteral("1.234.567,25");
@@ -417,16 +433,9 @@ TEST(ReportText, NumbersPrintWholeInASmallerSizeOrAsHashesTextsAreCut) {
     const double width = textWidthMm(nine, QStringLiteral("Fornecedor de mat")) + 0.01;
     EXPECT_EQ(cutToWidth(nine, name, width), QStringLiteral("Fornecedor de mat"));
     EXPECT_EQ(cutToWidth(nine, name, 500), name);
-    Rows header;
-    header.add(1);
-    Rows left;
-    left.add(1, 0, 0, name);
-    Rows none;
-    Report report = twoLists(&header.table, &left.table, &none.table);
-    Element& value = report.subReports[0].row.elements[2];
-    value.field = QStringLiteral("TEXTO");
-    value.box.setWidth(textWidthMm(value.font, QStringLiteral("construção")) + 0.01);
-    EXPECT_TRUE(texts(dumpPage(layOut(report), 1)).contains(QStringLiteral("construção")));
+    TextInList list(name);
+    list.value().box.setWidth(textWidthMm(list.value().font, QStringLiteral("construção")) + 0.01);
+    EXPECT_TRUE(texts(dumpPage(layOut(list.report), 1)).contains(QStringLiteral("construção")));
     // 9 pt Arial: an "M" is 0.833 em wide.
     EXPECT_NEAR(textWidthMm(nine, QStringLiteral("M")), 0.833 * 9 * 25.4 / 72, 0.01);
 }
@@ -436,20 +445,14 @@ TEST(ReportText, NumbersPrintWholeInASmallerSizeOrAsHashesTextsAreCut) {
 TEST(ReportText, TextsPrintedWholeShrinkAndBelowFourPointsAreCut) {
     const QString name = QStringLiteral("MARCOS.OLIVEIRA.SANTOS");
     for (const double widthShare : {1.2, 0.8, 0.3}) {
-        Rows header;
-        header.add(1);
-        Rows left;
-        left.add(1, 0, 0, name);
-        Rows none;
-        Report report = twoLists(&header.table, &left.table, &none.table);
-        Element& value = report.subReports[0].row.elements[2];
-        value.field = QStringLiteral("TEXTO");
+        TextInList list(name);
+        Element& value = list.value();
         value.alignment = Qt::AlignLeft;
         value.printedWhole = true;
         const Font font = value.font;
         const double width = textWidthMm(font, name) * widthShare;
         value.box.setWidth(width);
-        const Placed placed = amountPlaced(layOut(report));
+        const Placed placed = amountPlaced(layOut(list.report));
         EXPECT_LE(textWidthMm(placed.font, placed.text), width + 1e-6) << widthShare;
         EXPECT_NEAR(placed.box.top() + ascentMm(placed.font), 64.938 + ascentMm(font), 1e-6) << widthShare;
         if (widthShare >= 1) {
