@@ -2,9 +2,11 @@
 // offscreen, the question answered Yes by script. Arguments: the database folder and the type
 // chosen for each item, in the grid's order ("6,1,2"). It says "ready" once the form is loaded,
 // "running" as it clicks the button when a line arrives on its input, then lists the dialogs it
-// was shown and says "done". The parent may kill it at any moment in between.
+// was shown and says "done"; it says "committing" whenever a write transaction commits, the
+// resolution's first. The parent may kill it at any moment in between.
 #include "console/RConsoleDivergenciasCompras.h"
 #include "dataset/Query.h"
+#include "dataset/sqlite/SqliteEngine.h"
 #include "details/form/RConsoleDivergenciasComprasDetalhe.h"
 #include "details/items/OccurrenceTypeChoice.h"
 #include "erpdb/EmbeddedDatabase.h"
@@ -16,6 +18,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <iostream>
+#include <sqlite3.h>
 #include <string>
 
 using namespace erp;
@@ -65,6 +68,13 @@ int main(int argc, char** argv) {
         std::cout << "ready" << std::endl;
         std::string line;
         std::getline(std::cin, line);
+        sqlite3_commit_hook(
+            dynamic_cast<sqlite::SqliteEngine&>(connection.engine()).handle(),
+            [](void*) {
+                std::cout << "committing" << std::endl;
+                return 0; // go on with the commit
+            },
+            nullptr);
         std::cout << "running" << std::endl;
         form.btnFechar->click();
         for (const ui::MessageScript::Shown& shown : script->shown())

@@ -36,7 +36,8 @@ protected:
     void SetUp() override {
         original.exec("DELETE FROM VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM WHERE ID_NOTA_ENTRADA_OCORRENCIA = 1");
         int key = 9001;
-        original.exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND NUMERO_ORDEM_COMPRA = 101");
+        original.exec("DELETE FROM VELDO_MAT.ORDEM_COMPRA_PARCELA WHERE ANO_ORDEM_COMPRA = 2026 AND "
+                      "NUMERO_ORDEM_COMPRA = 101");
         for (const char* kind : {"NO", "NO", "NF", "NO"})
             original.exec(
                 QStringLiteral("INSERT INTO VELDO_MAT.NOTA_ENTRADA_OCORR_ITEM (ID_NOTA_ENTRADA_OCORR_ITEM,"
@@ -159,10 +160,12 @@ TEST_F(ConcurrentResolve, TwoUsersResolvingAtOnceApplyOneResolution) {
 
 TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
     const QStringList before = normalised(original.folder());
-    // The length of a run, from the click to "done": the shortest of three, since the first run
-    // pays for a cold start that the later ones do not, and moments drawn past the end of a
-    // warm run would only kill finished processes.
+    // The length of a run, from the click to "done", and of its part before the resolution
+    // commits: the shortest of three, since the first run pays for a cold start that the later
+    // ones do not, and moments drawn past the end of a warm run would only kill finished
+    // processes.
     qint64 runMicroseconds = std::numeric_limits<qint64>::max();
+    qint64 commitMicroseconds = std::numeric_limits<qint64>::max();
     QStringList after;
     for (int calibration = 0; calibration < 3; ++calibration) {
         const QString reference = copy();
@@ -171,6 +174,8 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
         QElapsedTimer run;
         run.start();
         alone->write("go\n");
+        ASSERT_TRUE(waitFor(*alone, "committing"));
+        commitMicroseconds = std::min(commitMicroseconds, run.nsecsElapsed() / 1000);
         ASSERT_TRUE(waitFor(*alone, "done"));
         runMicroseconds = std::min(runMicroseconds, run.nsecsElapsed() / 1000);
         alone->waitForFinished(30000);
@@ -182,8 +187,11 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
     }
     ASSERT_NE(before, after);
 
+    // Half the moments fall before the commit (the writes of the resolution), half anywhere in
+    // the run (the archive of its reports comes after the commit and takes most of it).
     std::mt19937 random(20261215);
-    std::uniform_int_distribution<qint64> moment(0, runMicroseconds);
+    std::uniform_int_distribution<qint64> beforeCommit(0, commitMicroseconds);
+    std::uniform_int_distribution<qint64> anywhere(0, runMicroseconds);
     int untouched = 0;
     int resolved = 0;
     int midRun = 0; // killed after it began the click and before it said it was done
@@ -194,7 +202,7 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
         const QString folder = copy();
         auto victim = child(folder);
         ASSERT_TRUE(waitFor(*victim, "ready"));
-        const qint64 delay = moment(random);
+        const qint64 delay = run % 2 == 0 ? beforeCommit(random) : anywhere(random);
         victim->write("go\n");
         victim->waitForBytesWritten(1000);
         QThread::usleep(quint64(delay));
@@ -215,10 +223,11 @@ TEST_F(ConcurrentResolve, AProcessKilledAnywhereLeavesTheDataBeforeOrAfter) {
         copies.pop_back();
     }
     std::cout << "[ killed ] 50 runs in " << total.elapsed() << " ms, resolve " << runMicroseconds
-              << " us: " << midRun << " killed mid-run, " << untouched << " left as before, " << resolved
-              << " resolved" << std::endl;
-    // The moments are drawn over the length of a whole run: most kills must land inside one, or
-    // the test says nothing about a kill during the writes.
+              << " us, commit after " << commitMicroseconds << " us: " << midRun << " killed mid-run, "
+              << untouched << " left as before, " << resolved << " resolved" << std::endl;
+    // Most kills must land inside a run, and many before its commit, or the test says nothing
+    // about a kill during the writes.
     EXPECT_GE(midRun, 25);
+    EXPECT_GE(untouched, 10);
     EXPECT_EQ(untouched + resolved, 50);
 }
