@@ -8,9 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <utility>
 
 namespace erp::dataset {
 

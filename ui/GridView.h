@@ -215,6 +215,7 @@ private:
     GridView* placeChildView(int record);
     void positionChildView(int record, GridView& view);
     void positionChildViews(); // over their detail rows, after the tree moved its rows
+    static void unwireChildView(GridView& view);
     void releaseChildView(GridView* view);
     void expandRecords(const std::vector<int>& records);
     void dropChildViews();         // they wait, hidden, for the next reading's rows

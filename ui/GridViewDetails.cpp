@@ -222,14 +222,20 @@ void GridView::positionChildViews() {
     }
 }
 
+// A view taken off its row: hidden, and deaf to the data it showed.
+void GridView::unwireChildView(GridView& view) {
+    if (view.source_)
+        disconnect(view.source_, nullptr, &view, nullptr);
+    view.source_ = nullptr;
+    view.hide();
+}
+
 // The view goes as an index widget would: hidden at once, deleted when the event loop is back
 // (it may be the one whose signal got here).
 void GridView::releaseChildView(GridView* view) {
     if (!view)
         return;
-    if (view->source_)
-        disconnect(view->source_, nullptr, view, nullptr);
-    view->hide();
+    unwireChildView(*view);
     view->deleteLater();
 }
 
@@ -243,8 +249,6 @@ void GridView::onCollapsed(const QModelIndex& index) {
         return;
     GridView* view = found->second;
     childViews_.erase(found);
-    if (view)
-        view->setDataSource(nullptr);
     releaseChildView(view);
 }
 
@@ -292,10 +296,7 @@ void GridView::dropChildViews() {
     for (auto& [record, view] : childViews_) {
         if (!view)
             continue;
-        if (view->source_)
-            disconnect(view->source_, nullptr, view, nullptr);
-        view->source_ = nullptr;
-        view->hide();
+        unwireChildView(*view);
         spareChildViews_.push_back(view);
     }
     childViews_.clear();

@@ -1,6 +1,5 @@
 #include "ui/TextWidths.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,15 +24,12 @@ std::shared_ptr<TextWidths::FigureTable> TextWidths::figureTableFor(const QFont&
     // A grid measures its columns on every reading: a handful of fonts serve them all.
     constexpr qsizetype kFontsKept = 16;
     thread_local QHash<QString, std::shared_ptr<FigureTable>> tables;
-    std::shared_ptr<FigureTable>& table = tables[font.key()];
-    if (!table) {
-        if (tables.size() > kFontsKept) {
-            tables.clear();
-            return figureTableFor(font);
-        }
-        table = std::make_shared<FigureTable>();
-    }
-    return table;
+    const QString key = font.key();
+    if (const auto known = tables.constFind(key); known != tables.constEnd())
+        return *known;
+    if (tables.size() >= kFontsKept)
+        tables.clear(); // fonts made up at run time: never let them pile up
+    return *tables.insert(key, std::make_shared<FigureTable>());
 }
 
 TextWidths::TextWidths(const QFont& font)
@@ -99,12 +95,12 @@ qint64 TextWidths::kerningUnits(int left, int right) {
 }
 
 std::optional<int> TextWidths::summedWidth(const QString& text) {
-    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return figureIndex(c) < 0; }))
-        return std::nullopt;
     qint64 units = 0;
     int previous = -1;
     for (const QChar c : text) {
         const int index = figureIndex(c);
+        if (index < 0)
+            return std::nullopt;
         units += advanceUnits(index);
         if (previous >= 0)
             units += kerningUnits(previous, index);
